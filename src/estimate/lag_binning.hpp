@@ -1,0 +1,20 @@
+#pragma once
+// How a distance becomes a lag number, and how many lags a run reports.
+
+#include <cstdint>
+
+namespace vesculan {
+
+// Lag number of distance d (cell widths) at width lagWidth: d / lagWidth + kLagBinOffset,
+// truncated toward zero. lagWidth must not be 0.
+int32_t lagIndex(double distance, int32_t lagWidth) noexcept;
+
+// The distance between the centres of the first and the last cell of the grid, divided by
+// the width and rounded to the nearest integer (halves away from zero). Throws the
+// arithmetic fault report (division by zero, or invalid for 0 / 0) when lagWidth is 0.
+int32_t computeLagCount(int32_t columnCount, int32_t rowCount, int32_t lagWidth);
+
+// The distance between two cell centres whose offsets are dc and dr.
+double cellDistance(int64_t columnOffset, int64_t rowOffset) noexcept;
+
+}  // namespace vesculan

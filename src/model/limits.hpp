@@ -1,0 +1,30 @@
+#pragma once
+// Fixed capacities and constants of a run. Nothing in the program grows past these.
+
+#include <cstdint>
+
+namespace vesculan {
+
+inline constexpr int32_t kMaxGridSide = 3000;  // columns and rows of the sample grid
+inline constexpr int32_t kMaxClasses = 35;     // class codes 1..35
+inline constexpr int32_t kMaxLags = 3000;      // lags 1..3000
+inline constexpr int32_t kNoDataCode = -9999;  // a cell without data (0 is one as well)
+
+// The single-precision number nearest 0.99 (0.9900000095367431640625); it enters the
+// double-precision lag sum as that exact value.
+inline constexpr float kLagBinOffset = 0.99f;
+
+inline constexpr int32_t kFileBlockSize = 1024;    // read block of the sample file
+inline constexpr int32_t kConsoleBlockSize = 132;  // read block of standard input
+inline constexpr int32_t kMaxTokenLength = 259;    // longest value text the reader keeps
+inline constexpr int32_t kWriteBlockSize = 1024;   // write block of a result file
+inline constexpr int32_t kFreeFormIntegerWidth = 11;
+inline constexpr int32_t kMaxOpenFiles = 61;
+
+inline constexpr int32_t kMinLagWidth = 1;
+inline constexpr int32_t kMaxLagWidth = 100;
+
+// A cell holds data unless its code is 0 or kNoDataCode.
+constexpr bool isValidCode(int32_t code) { return code != 0 && code != kNoDataCode; }
+
+}  // namespace vesculan

@@ -1,0 +1,40 @@
+#pragma once
+// The run's open files, in the order they were opened. The end of a run closes them in
+// that order; an arithmetic fault closes them from its signal handler.
+
+#include <cstdint>
+
+#include "model/limits.hpp"
+
+namespace vesculan {
+
+class OpenFile {
+ public:
+  // Hands held bytes to the system and closes; throws FailureReport when the system
+  // refuses the bytes (the file is closed all the same).
+  virtual void closeFile() = 0;
+  // The same from a signal handler: async-signal-safe, never throws, failures ignored.
+  virtual void closeFileAfterFault() noexcept = 0;
+
+ protected:
+  ~OpenFile() = default;
+};
+
+class OpenFileList {
+ public:
+  // Throws the no-free-place open failure for fileName when kMaxOpenFiles are open.
+  void add(OpenFile* file, const char* fileName);
+  void remove(OpenFile* file) noexcept;
+  int32_t size() const noexcept { return count_; }
+  // Removes and returns the file opened first, or nullptr when none is open.
+  OpenFile* takeFirst() noexcept;
+
+ private:
+  OpenFile* files_[kMaxOpenFiles] = {};
+  int32_t count_ = 0;
+};
+
+// The one list of the process.
+OpenFileList& openFiles() noexcept;
+
+}  // namespace vesculan

@@ -1,0 +1,40 @@
+#include "platform/errno_failures.hpp"
+
+#include <cerrno>
+
+namespace vesculan::platform {
+
+Failure openFailureForErrno(int error) noexcept {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return Failure::openAccessDenied;
+    case EEXIST:
+      return Failure::openFileExists;
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::openNotFound;
+    case EMFILE:
+    case ENFILE:
+      return Failure::openTooManyOpenFiles;
+    case ENOMEM:
+      return Failure::outOfMemory;
+    default:
+      return Failure::openInvalidArgument;
+  }
+}
+
+Failure writeFailureForErrno(int error) noexcept {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return Failure::diskFull;
+    default:
+      return Failure::writeDenied;
+  }
+}
+
+}  // namespace vesculan::platform

@@ -1,0 +1,43 @@
+#include "platform/raw_io.hpp"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace vesculan::platform {
+
+ssize_t readBlock(int descriptor, char* buffer, size_t capacity, int* error) noexcept {
+  for (;;) {
+    ssize_t got = ::read(descriptor, buffer, capacity);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    *error = errno;
+    return -1;
+  }
+}
+
+int writeAll(int descriptor, const char* bytes, size_t count) noexcept {
+  while (count > 0) {
+    ssize_t written = ::write(descriptor, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+void writeIgnoringResult(int descriptor, const char* bytes, size_t count) noexcept {
+  int saved = errno;
+  (void)writeAll(descriptor, bytes, count);
+  errno = saved;
+}
+
+int closeDescriptor(int descriptor) noexcept {
+  if (::close(descriptor) == 0) return 0;
+  return errno == EINTR ? 0 : errno;  // Linux closes the descriptor even on EINTR
+}
+
+}  // namespace vesculan::platform
