@@ -1,0 +1,418 @@
+#include "estimate/correlation_pair_counter.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "estimate/class_block_schedule.hpp"
+#include "estimate/fftw_resources.hpp"
+#include "estimate/folded_count_tally.hpp"
+#include "estimate/offset_lag_table.hpp"
+#include "estimate/transform_size.hpp"
+#include "estimate/usable_core_count.hpp"
+#include "estimate/worker_pool.hpp"
+#include "model/failure_report.hpp"
+#include "model/limits.hpp"
+#include "platform/floating_point.hpp"
+
+namespace vesculan {
+namespace {
+
+// Columns of one strided cosine transform call: eight doubles, one cache line.
+constexpr int32_t kColumnChunk = 8;
+// Rows one worker takes at a time in the row pass.
+constexpr int32_t kRowChunk = 4;
+// Grid work (folded points) per thread below which more threads cost more than they save.
+constexpr int64_t kFoldedPointsPerThread = 16384;
+// Padded images below this many points are transformed on one thread.
+constexpr int64_t kThreadedForwardPoints = int64_t{1} << 16;
+// A forward transform costs about this many pair correlations (for the progress share).
+constexpr double kLoadCostInPairs = 3.0;
+
+// Sizes of the padded images, their spectra and the folded correlation arrays.
+//
+// An image of columnCount x rowCount cells is padded to paddedColumns x paddedRows =
+// 2 * halfColumns x 2 * halfRows (halfColumns >= columnCount, smooth). Its spectrum holds
+// spectrumColumns = halfColumns + 1 complex values per row (frequencies k = 0..halfColumns)
+// for every row frequency l = 0..paddedRows - 1, in place of the padded image (rows of
+// 2 * spectrumColumns doubles). A folded array holds foldedRows = halfRows + 1 rows
+// (l, then row offset b) of spectrumColumns values (k, then column offset a), rows
+// foldedStride doubles apart.
+struct TransformGeometry {
+  int32_t columnCount = 0;
+  int32_t rowCount = 0;
+  int32_t halfColumns = 0;
+  int32_t halfRows = 0;
+  int32_t paddedColumns = 0;
+  int32_t paddedRows = 0;
+  int32_t spectrumColumns = 0;
+  int32_t foldedRows = 0;
+  int64_t foldedStride = 0;
+
+  size_t spectrumRowDoubles() const { return 2 * static_cast<size_t>(spectrumColumns); }
+  size_t slotDoubles() const { return static_cast<size_t>(paddedRows) * spectrumRowDoubles(); }
+  size_t bufferDoubles() const {
+    return static_cast<size_t>(foldedRows) * static_cast<size_t>(foldedStride);
+  }
+};
+
+TransformGeometry makeGeometry(int32_t columnCount, int32_t rowCount) {
+  TransformGeometry geometry;
+  geometry.columnCount = columnCount;
+  geometry.rowCount = rowCount;
+  geometry.halfColumns = smoothLengthAtLeast(columnCount);
+  geometry.halfRows = smoothLengthAtLeast(rowCount);
+  geometry.paddedColumns = 2 * geometry.halfColumns;
+  geometry.paddedRows = 2 * geometry.halfRows;
+  geometry.spectrumColumns = geometry.halfColumns + 1;
+  geometry.foldedRows = geometry.halfRows + 1;
+  geometry.foldedStride = (geometry.spectrumColumns + kColumnChunk - 1) / kColumnChunk * kColumnChunk;
+  return geometry;
+}
+
+// One row of the folded product of two spectra x and y at row frequencies l and -l:
+// Re(conj(x(k, l)) y(k, l)) + Re(conj(x(k, -l)) y(k, -l)) for k = 0..count - 1. Its
+// two-dimensional DCT-I sums the correlation over the four offsets (+-a, +-b).
+void formFoldedProductRow(const double* __restrict x, const double* __restrict xMirror,
+                          const double* __restrict y, const double* __restrict yMirror,
+                          int32_t count, double* __restrict out) noexcept {
+  for (int32_t k = 0; k < count; ++k) {
+    out[k] = x[2 * k] * y[2 * k] + x[2 * k + 1] * y[2 * k + 1] + xMirror[2 * k] * yMirror[2 * k] +
+             xMirror[2 * k + 1] * yMirror[2 * k + 1];
+  }
+}
+
+class CorrelationEngine {
+ public:
+  CorrelationEngine(const SampleGrid& grid, int32_t lagWidth, int32_t classCount,
+                    TransiogramTables& tables, const std::function<void(double)>& progress,
+                    const CorrelationCounterSettings& settings)
+      : grid_(grid),
+        lagWidth_(lagWidth),
+        classCount_(std::min(classCount, kMaxClasses)),
+        tables_(tables),
+        progress_(progress),
+        settings_(settings) {}
+
+  void run() {
+    if (classCount_ < 1 || grid_.columnCount < 1 || grid_.rowCount < 1) return;
+    readClassImage();
+    if (activeClasses_.empty()) return;
+    geometry_ = makeGeometry(grid_.columnCount, grid_.rowCount);
+    chooseThreadCount();
+    chooseMemoryLayout();
+    allocate();
+    pool_ = std::make_unique<WorkerPool>(threadCount_);
+    threadCount_ = pool_->threadCount();
+    lagTable_ = std::make_unique<OffsetLagTable>(grid_.columnCount, grid_.rowCount, lagWidth_,
+                                                 pool_.get());
+    makePlans();
+    const std::vector<ScheduleRound> rounds = scheduleClassBlocks(
+        static_cast<int32_t>(activeClasses_.size()), static_cast<int32_t>(slots_.size()),
+        groupSize_);
+    measureWork(rounds);
+    slotOfClass_.assign(activeClasses_.size(), -1);
+    for (const ScheduleRound& round : rounds) {
+      for (const ClassLoad& load : round.loads) {
+        transformClass(load.slot, load.classIndex);
+        slotOfClass_[static_cast<size_t>(load.classIndex)] = load.slot;
+        reportWork(kLoadCostInPairs);
+      }
+      for (const PairGroup& group : round.groups) {
+        correlateGroup(group);
+        reportWork(static_cast<double>(group.otherClasses.size()));
+      }
+    }
+  }
+
+ private:
+  // The class of every cell (0 for no class of 1..classCount), row-major, and the cell count
+  // of every class.
+  void readClassImage() {
+    const size_t columns = static_cast<size_t>(grid_.columnCount);
+    classImage_.assign(columns * static_cast<size_t>(grid_.rowCount), 0);
+    std::vector<int64_t> cellCounts(static_cast<size_t>(classCount_) + 1, 0);
+    for (int32_t row = 1; row <= grid_.rowCount; ++row) {
+      const int32_t* cells = grid_.rowCells(row);
+      uint8_t* classes = classImage_.data() + static_cast<size_t>(row - 1) * columns;
+      for (size_t column = 0; column < columns; ++column) {
+        const int32_t code = cells[column];
+        if (code >= 1 && code <= classCount_) {
+          classes[column] = static_cast<uint8_t>(code);
+          ++cellCounts[static_cast<size_t>(code)];
+        }
+      }
+    }
+    for (int32_t code = 1; code <= classCount_; ++code) {
+      if (cellCounts[static_cast<size_t>(code)] > 0) {
+        activeClasses_.push_back(code);
+        activeCellCounts_.push_back(cellCounts[static_cast<size_t>(code)]);
+      }
+    }
+  }
+
+  void chooseThreadCount() {
+    if (settings_.threadCount > 0) {
+      threadCount_ = settings_.threadCount;
+      return;
+    }
+    const int64_t foldedPoints =
+        static_cast<int64_t>(geometry_.foldedRows) * geometry_.spectrumColumns;
+    const int64_t wanted = std::max<int64_t>(1, foldedPoints / kFoldedPointsPerThread);
+    threadCount_ = static_cast<int32_t>(std::min<int64_t>(wanted, usableCoreCount()));
+  }
+
+  // As many spectra as the budget holds beside the work arrays, at least two (or one).
+  void chooseMemoryLayout() {
+    const int64_t classCount = static_cast<int64_t>(activeClasses_.size());
+    const int64_t slotBytes = static_cast<int64_t>(geometry_.slotDoubles() * sizeof(double));
+    const int64_t bufferBytes = static_cast<int64_t>(geometry_.bufferDoubles() * sizeof(double));
+    const int64_t fewestSlots = std::min<int64_t>(classCount, 2);
+    int64_t groupSize = std::clamp<int64_t>(settings_.pairGroupSize, 1, 8);
+    groupSize = std::min(groupSize, classCount);
+    int64_t slotCount = (settings_.memoryBudgetBytes - groupSize * bufferBytes) / slotBytes;
+    if (slotCount < fewestSlots) {
+      groupSize = 1;
+      slotCount = (settings_.memoryBudgetBytes - bufferBytes) / slotBytes;
+    }
+    slotCount = std::clamp(slotCount, fewestSlots, classCount);
+    groupSize_ = static_cast<int32_t>(groupSize);
+    slotCount_ = static_cast<int32_t>(slotCount);
+  }
+
+  void allocate() {
+    try {
+      for (int32_t slot = 0; slot < slotCount_; ++slot) {
+        slots_.emplace_back(geometry_.slotDoubles());
+      }
+      for (int32_t buffer = 0; buffer < groupSize_; ++buffer) {
+        buffers_.emplace_back(geometry_.bufferDoubles());
+      }
+    } catch (const std::bad_alloc&) {
+      throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+    }
+    if (settings_.transformsOnly) clearArrays();
+  }
+
+  void clearArrays() {
+    for (FftwArray& slot : slots_) std::memset(slot.data(), 0, slot.size() * sizeof(double));
+    for (FftwArray& buffer : buffers_) {
+      std::memset(buffer.data(), 0, buffer.size() * sizeof(double));
+    }
+  }
+
+  // The forward plan is made without measuring: measuring plans of this size costs more
+  // than it saves in one run, and it would overwrite the arrays. The cosine plans are
+  // small and measured on the work arrays before those hold data.
+  void makePlans() {
+    std::lock_guard<std::mutex> lock(fftwPlannerLock());
+    const int64_t paddedPoints = static_cast<int64_t>(geometry_.paddedRows) * geometry_.paddedColumns;
+    fftw_plan_with_nthreads(paddedPoints >= kThreadedForwardPoints ? threadCount_ : 1);
+    forwardPlan_ = FftwPlan(fftw_plan_dft_r2c_2d(geometry_.paddedRows, geometry_.paddedColumns,
+                                                 slots_[0].data(), slots_[0].complexData(),
+                                                 FFTW_ESTIMATE));
+    fftw_plan_with_nthreads(1);
+    const fftw_r2r_kind kind = FFTW_REDFT00;
+    double* buffer = buffers_[0].data();
+    const int rowLength = geometry_.spectrumColumns;
+    rowPlan_ = FftwPlan(fftw_plan_many_r2r(1, &rowLength, 1, buffer, nullptr, 1, rowLength,
+                                           buffer, nullptr, 1, rowLength, &kind, kCosinePlanFlags));
+    const int columnLength = geometry_.foldedRows;
+    const int stride = static_cast<int>(geometry_.foldedStride);
+    const int fullChunk = std::min(kColumnChunk, geometry_.spectrumColumns);
+    columnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &columnLength, fullChunk, buffer, nullptr, stride,
+                                              1, buffer, nullptr, stride, 1, &kind,
+                                              kCosinePlanFlags));
+    const int lastChunk = geometry_.spectrumColumns % kColumnChunk;
+    if (lastChunk != 0 && geometry_.spectrumColumns > kColumnChunk) {
+      lastColumnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &columnLength, lastChunk, buffer, nullptr,
+                                                    stride, 1, buffer, nullptr, stride, 1, &kind,
+                                                    kCosinePlanFlags));
+    }
+    if (settings_.transformsOnly) clearArrays();
+  }
+
+  void measureWork(const std::vector<ScheduleRound>& rounds) {
+    totalWork_ = 0.0;
+    for (const ScheduleRound& round : rounds) {
+      totalWork_ += kLoadCostInPairs * static_cast<double>(round.loads.size());
+      for (const PairGroup& group : round.groups) {
+        totalWork_ += static_cast<double>(group.otherClasses.size());
+      }
+    }
+    doneWork_ = 0.0;
+    if (progress_) progress_(0.0);
+  }
+
+  void reportWork(double work) {
+    doneWork_ += work;
+    if (progress_ && totalWork_ > 0.0) progress_(std::min(1.0, doneWork_ / totalWork_));
+  }
+
+  // Writes the indicator image of the class into the slot, padded with zeros, and replaces
+  // it by its spectrum.
+  void transformClass(int32_t slot, int32_t classIndex) {
+    double* image = slots_[static_cast<size_t>(slot)].data();
+    if (!settings_.transformsOnly) {
+      const uint8_t code = static_cast<uint8_t>(activeClasses_[static_cast<size_t>(classIndex)]);
+      const size_t rowDoubles = geometry_.spectrumRowDoubles();
+      const size_t columns = static_cast<size_t>(geometry_.columnCount);
+      std::atomic<int32_t> nextRow{0};
+      pool_->run([&](int32_t) {
+        for (int32_t row = nextRow.fetch_add(kRowChunk); row < geometry_.paddedRows;
+             row = nextRow.fetch_add(kRowChunk)) {
+          const int32_t end = std::min(row + kRowChunk, geometry_.paddedRows);
+          for (int32_t y = row; y < end; ++y) {
+            double* out = image + static_cast<size_t>(y) * rowDoubles;
+            size_t x = 0;
+            if (y < geometry_.rowCount) {
+              const uint8_t* classes = classImage_.data() + static_cast<size_t>(y) * columns;
+              for (; x < columns; ++x) out[x] = classes[x] == code ? 1.0 : 0.0;
+            }
+            std::memset(out + x, 0, (rowDoubles - x) * sizeof(double));
+          }
+        }
+      });
+    }
+    fftw_execute_dft_r2c(forwardPlan_.get(), image, reinterpret_cast<fftw_complex*>(image));
+  }
+
+  const double* spectrumRow(int32_t classIndex, int32_t rowFrequency) const {
+    const int32_t slot = slotOfClass_[static_cast<size_t>(classIndex)];
+    return slots_[static_cast<size_t>(slot)].data() +
+           static_cast<size_t>(rowFrequency) * geometry_.spectrumRowDoubles();
+  }
+
+  // Correlates the shared class with each other class of the group and adds the verified
+  // counts to the tables.
+  void correlateGroup(const PairGroup& group) {
+    const int32_t pairCount = static_cast<int32_t>(group.otherClasses.size());
+    const TransformGeometry& g = geometry_;
+    // Row pass: the folded product, then the cosine transform along each row.
+    std::atomic<int32_t> nextRow{0};
+    pool_->run([&](int32_t) {
+      for (int32_t row = nextRow.fetch_add(kRowChunk); row < g.foldedRows;
+           row = nextRow.fetch_add(kRowChunk)) {
+        const int32_t end = std::min(row + kRowChunk, g.foldedRows);
+        for (int32_t l = row; l < end; ++l) {
+          const int32_t mirror = (g.paddedRows - l) % g.paddedRows;
+          for (int32_t pair = 0; pair < pairCount; ++pair) {
+            double* out = buffers_[static_cast<size_t>(pair)].data() + l * g.foldedStride;
+            if (!settings_.transformsOnly) {
+              const int32_t other = group.otherClasses[static_cast<size_t>(pair)];
+              formFoldedProductRow(spectrumRow(group.sharedClass, l),
+                                   spectrumRow(group.sharedClass, mirror), spectrumRow(other, l),
+                                   spectrumRow(other, mirror), g.spectrumColumns, out);
+            }
+            fftw_execute_r2r(rowPlan_.get(), out, out);
+          }
+        }
+      }
+    });
+    // Column pass: the cosine transform down each column, then rounding and checking the
+    // counts while the columns are in cache.
+    if (tallies_.size() != static_cast<size_t>(threadCount_)) {
+      tallies_.assign(static_cast<size_t>(threadCount_), std::vector<FoldedCountTally>(8));
+    }
+    const int32_t largestLag = lagTable_->largestLag();
+    for (auto& workerTallies : tallies_) {
+      for (int32_t pair = 0; pair < pairCount; ++pair) {
+        workerTallies[static_cast<size_t>(pair)].reset(largestLag);
+      }
+    }
+    const double scale = 2.0 / (static_cast<double>(g.paddedColumns) * g.paddedRows);
+    const FoldedGridShape shape{g.columnCount, g.rowCount, lagWidth_};
+    std::atomic<int32_t> nextChunk{0};
+    const int32_t chunkCount = (g.spectrumColumns + kColumnChunk - 1) / kColumnChunk;
+    pool_->run([&](int32_t worker) {
+      std::vector<FoldedCountTally>& workerTallies = tallies_[static_cast<size_t>(worker)];
+      for (int32_t chunk = nextChunk++; chunk < chunkCount; chunk = nextChunk++) {
+        const int32_t firstColumn = chunk * kColumnChunk;
+        const int32_t span = std::min(kColumnChunk, g.spectrumColumns - firstColumn);
+        const fftw_plan plan =
+            span == kColumnChunk || !lastColumnPlan_.get() ? columnPlan_.get() : lastColumnPlan_.get();
+        for (int32_t pair = 0; pair < pairCount; ++pair) {
+          double* column = buffers_[static_cast<size_t>(pair)].data() + firstColumn;
+          fftw_execute_r2r(plan, column, column);
+          if (settings_.transformsOnly) continue;
+          const int32_t other = group.otherClasses[static_cast<size_t>(pair)];
+          const double bound = 4.0 * static_cast<double>(std::min(
+                                         activeCellCounts_[static_cast<size_t>(group.sharedClass)],
+                                         activeCellCounts_[static_cast<size_t>(other)]));
+          tallyFoldedValues(buffers_[static_cast<size_t>(pair)].data(), g.foldedStride,
+                            firstColumn, span, g.foldedRows, scale, bound, shape, *lagTable_,
+                            workerTallies[static_cast<size_t>(pair)]);
+        }
+      }
+    });
+    if (settings_.transformsOnly) return;
+    for (int32_t pair = 0; pair < pairCount; ++pair) {
+      FoldedCountTally& sum = tallies_[0][static_cast<size_t>(pair)];
+      for (size_t worker = 1; worker < tallies_.size(); ++worker) {
+        sum.add(tallies_[worker][static_cast<size_t>(pair)]);
+      }
+      const int32_t other = group.otherClasses[static_cast<size_t>(pair)];
+      verifyFoldedTally(sum, activeCellCounts_[static_cast<size_t>(group.sharedClass)],
+                        activeCellCounts_[static_cast<size_t>(other)], other == group.sharedClass);
+      const int32_t firstCode = activeClasses_[static_cast<size_t>(group.sharedClass)];
+      const int32_t secondCode = activeClasses_[static_cast<size_t>(other)];
+      for (int32_t lag = 1; lag <= largestLag; ++lag) {
+        const int64_t count = sum.lagCounts[static_cast<size_t>(lag)];
+        tables_.pairCount(firstCode, secondCode, lag) += count;
+        if (secondCode != firstCode) tables_.pairCount(secondCode, firstCode, lag) += count;
+      }
+    }
+  }
+
+  static constexpr unsigned kCosinePlanFlags = FFTW_ESTIMATE;
+
+  const SampleGrid& grid_;
+  const int32_t lagWidth_;
+  const int32_t classCount_;
+  TransiogramTables& tables_;
+  const std::function<void(double)>& progress_;
+  const CorrelationCounterSettings settings_;
+
+  std::vector<uint8_t> classImage_;
+  std::vector<int32_t> activeClasses_;      // codes with at least one cell
+  std::vector<int64_t> activeCellCounts_;  // their cell counts
+  TransformGeometry geometry_;
+  int32_t threadCount_ = 1;
+  int32_t slotCount_ = 1;
+  int32_t groupSize_ = 1;
+  std::vector<FftwArray> slots_;    // class spectra
+  std::vector<FftwArray> buffers_;  // folded correlations of one group
+  std::vector<int32_t> slotOfClass_;
+  FftwPlan forwardPlan_;
+  FftwPlan rowPlan_;
+  FftwPlan columnPlan_;
+  FftwPlan lastColumnPlan_;
+  std::unique_ptr<OffsetLagTable> lagTable_;
+  std::vector<std::vector<FoldedCountTally>> tallies_;  // [worker][pair of the group]
+  double totalWork_ = 0.0;
+  double doneWork_ = 0.0;
+  // Last: the threads end before the arrays they work on are freed.
+  std::unique_ptr<WorkerPool> pool_;
+};
+
+}  // namespace
+
+void countPairsByCorrelation(const SampleGrid& grid, int32_t lagWidth, int32_t classCount,
+                             TransiogramTables& tables,
+                             const std::function<void(double shareDone)>& progress,
+                             const CorrelationCounterSettings& settings) {
+  // FFTW's arithmetic may raise harmless exceptions; its threads and the workers are made
+  // here and inherit the suspended environment.
+  platform::ArithmeticTrapsSuspended trapsSuspended;
+  try {
+    CorrelationEngine engine(grid, lagWidth, classCount, tables, progress, settings);
+    engine.run();
+  } catch (const std::bad_alloc&) {
+    throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+  }
+}
+
+}  // namespace vesculan
