@@ -21,14 +21,22 @@
 namespace vesculan {
 namespace {
 
-// Columns of one strided cosine transform call: eight doubles, one cache line.
-constexpr int32_t kColumnChunk = 8;
+// Columns of one strided cosine transform call: eight doubles, one cache line, as the
+// lag table's chunks.
+constexpr int32_t kColumnChunk = kLagChunkColumns;
+// The most pairs correlated together.
+constexpr int32_t kMaxGroupSize = 8;
 // Rows one worker takes at a time in the row pass.
 constexpr int32_t kRowChunk = 4;
 // Grid work (folded points) per thread below which more threads cost more than they save.
 constexpr int64_t kFoldedPointsPerThread = 16384;
-// Padded images below this many points are transformed on one thread.
-constexpr int64_t kThreadedForwardPoints = int64_t{1} << 16;
+// Complex spectrum columns of one strided forward transform call (one cache line).
+constexpr int32_t kSpectrumChunk = 4;
+// Plans are measured when each thread has at least this many class pairs to correlate.
+// (and the folded arrays have at least kMeasuredPlanPoints points: on smaller ones the
+// measuring takes relatively long and the whole count is fast anyway).
+constexpr int64_t kMeasuredPlanPairsPerThread = 14;
+constexpr int64_t kMeasuredPlanPoints = int64_t{1} << 18;
 // A forward transform costs about this many pair correlations (for the progress share).
 constexpr double kLoadCostInPairs = 3.0;
 
@@ -108,11 +116,13 @@ class CorrelationEngine {
     pool_ = std::make_unique<WorkerPool>(threadCount_);
     threadCount_ = pool_->threadCount();
     lagTable_ = std::make_unique<OffsetLagTable>(grid_.columnCount, grid_.rowCount, lagWidth_,
+                                                 geometry_.spectrumColumns, geometry_.foldedRows,
                                                  pool_.get());
-    makePlans();
     const std::vector<ScheduleRound> rounds = scheduleClassBlocks(
         static_cast<int32_t>(activeClasses_.size()), static_cast<int32_t>(slots_.size()),
         groupSize_);
+    const int64_t activeCount = static_cast<int64_t>(activeClasses_.size());
+    makePlans(static_cast<int32_t>(activeCount * (activeCount + 1) / 2));
     measureWork(rounds);
     slotOfClass_.assign(activeClasses_.size(), -1);
     for (const ScheduleRound& round : rounds) {
@@ -171,7 +181,7 @@ class CorrelationEngine {
     const int64_t slotBytes = static_cast<int64_t>(geometry_.slotDoubles() * sizeof(double));
     const int64_t bufferBytes = static_cast<int64_t>(geometry_.bufferDoubles() * sizeof(double));
     const int64_t fewestSlots = std::min<int64_t>(classCount, 2);
-    int64_t groupSize = std::clamp<int64_t>(settings_.pairGroupSize, 1, 8);
+    int64_t groupSize = std::clamp<int64_t>(settings_.pairGroupSize, 1, kMaxGroupSize);
     groupSize = std::min(groupSize, classCount);
     int64_t slotCount = (settings_.memoryBudgetBytes - groupSize * bufferBytes) / slotBytes;
     if (slotCount < fewestSlots) {
@@ -204,33 +214,56 @@ class CorrelationEngine {
     }
   }
 
-  // The forward plan is made without measuring: measuring plans of this size costs more
-  // than it saves in one run, and it would overwrite the arrays. The cosine plans are
-  // small and measured on the work arrays before those hold data.
-  void makePlans() {
+  // Plans, made before any array holds data (measuring overwrites the arrays). Measuring
+  // runs on one thread while the others wait, so it is done only when the transforms it
+  // speeds up (about twice, measured) outweigh it: it costs about as much as a few dozen
+  // transforms of the same kind.
+  void makePlans(int32_t pairCount) {
     std::lock_guard<std::mutex> lock(fftwPlannerLock());
-    const int64_t paddedPoints = static_cast<int64_t>(geometry_.paddedRows) * geometry_.paddedColumns;
-    fftw_plan_with_nthreads(paddedPoints >= kThreadedForwardPoints ? threadCount_ : 1);
-    forwardPlan_ = FftwPlan(fftw_plan_dft_r2c_2d(geometry_.paddedRows, geometry_.paddedColumns,
-                                                 slots_[0].data(), slots_[0].complexData(),
-                                                 FFTW_ESTIMATE));
     fftw_plan_with_nthreads(1);
+    const int64_t foldedPoints = static_cast<int64_t>(geometry_.foldedRows) * geometry_.spectrumColumns;
+    const bool measure = foldedPoints >= kMeasuredPlanPoints &&
+                         static_cast<int64_t>(pairCount) >=
+                             kMeasuredPlanPairsPerThread * static_cast<int64_t>(threadCount_);
+    const unsigned flags = measure ? FFTW_MEASURE : FFTW_ESTIMATE;
+    const TransformGeometry& g = geometry_;
+    // Forward, along the rows of the padded image, in place: paddedColumns reals become
+    // spectrumColumns complex values.
+    double* slot = slots_[0].data();
+    const int rowLength = g.paddedColumns;
+    const int rowDoubles = static_cast<int>(g.spectrumRowDoubles());
+    forwardRowPlan_ = FftwPlan(fftw_plan_many_dft_r2c(
+        1, &rowLength, 1, slot, nullptr, 1, rowDoubles, slots_[0].complexData(), nullptr, 1,
+        g.spectrumColumns, flags));
+    // Forward, down the columns of the row spectra, kSpectrumChunk columns at a time.
+    const int columnLength = g.paddedRows;
+    const int spectrumStride = g.spectrumColumns;
+    const int fullSpectrumChunk = std::min(kSpectrumChunk, g.spectrumColumns);
+    forwardColumnPlan_ = FftwPlan(fftw_plan_many_dft(
+        1, &columnLength, fullSpectrumChunk, slots_[0].complexData(), nullptr, spectrumStride, 1,
+        slots_[0].complexData(), nullptr, spectrumStride, 1, FFTW_FORWARD, flags));
+    const int lastSpectrumChunk = g.spectrumColumns % kSpectrumChunk;
+    if (lastSpectrumChunk != 0 && g.spectrumColumns > kSpectrumChunk) {
+      lastForwardColumnPlan_ = FftwPlan(fftw_plan_many_dft(
+          1, &columnLength, lastSpectrumChunk, slots_[0].complexData(), nullptr, spectrumStride,
+          1, slots_[0].complexData(), nullptr, spectrumStride, 1, FFTW_FORWARD, flags));
+    }
+    // Inverse: DCT-I along the rows, then down the columns, of a folded array.
     const fftw_r2r_kind kind = FFTW_REDFT00;
     double* buffer = buffers_[0].data();
-    const int rowLength = geometry_.spectrumColumns;
-    rowPlan_ = FftwPlan(fftw_plan_many_r2r(1, &rowLength, 1, buffer, nullptr, 1, rowLength,
-                                           buffer, nullptr, 1, rowLength, &kind, kCosinePlanFlags));
-    const int columnLength = geometry_.foldedRows;
-    const int stride = static_cast<int>(geometry_.foldedStride);
-    const int fullChunk = std::min(kColumnChunk, geometry_.spectrumColumns);
-    columnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &columnLength, fullChunk, buffer, nullptr, stride,
-                                              1, buffer, nullptr, stride, 1, &kind,
-                                              kCosinePlanFlags));
-    const int lastChunk = geometry_.spectrumColumns % kColumnChunk;
-    if (lastChunk != 0 && geometry_.spectrumColumns > kColumnChunk) {
-      lastColumnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &columnLength, lastChunk, buffer, nullptr,
-                                                    stride, 1, buffer, nullptr, stride, 1, &kind,
-                                                    kCosinePlanFlags));
+    const int foldedLength = g.spectrumColumns;
+    rowPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedLength, 1, buffer, nullptr, 1, foldedLength,
+                                           buffer, nullptr, 1, foldedLength, &kind, flags));
+    const int foldedColumnLength = g.foldedRows;
+    const int stride = static_cast<int>(g.foldedStride);
+    const int fullChunk = std::min(kColumnChunk, g.spectrumColumns);
+    columnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, fullChunk, buffer, nullptr,
+                                              stride, 1, buffer, nullptr, stride, 1, &kind, flags));
+    const int lastChunk = g.spectrumColumns % kColumnChunk;
+    if (lastChunk != 0 && g.spectrumColumns > kColumnChunk) {
+      lastColumnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, lastChunk, buffer,
+                                                    nullptr, stride, 1, buffer, nullptr, stride, 1,
+                                                    &kind, flags));
     }
     if (settings_.transformsOnly) clearArrays();
   }
@@ -253,31 +286,52 @@ class CorrelationEngine {
   }
 
   // Writes the indicator image of the class into the slot, padded with zeros, and replaces
-  // it by its spectrum.
+  // it by its spectrum: each image row is filled and transformed while in cache (the rows
+  // past the grid stay zero and need no transform), then the columns are transformed.
   void transformClass(int32_t slot, int32_t classIndex) {
+    const TransformGeometry& g = geometry_;
     double* image = slots_[static_cast<size_t>(slot)].data();
-    if (!settings_.transformsOnly) {
-      const uint8_t code = static_cast<uint8_t>(activeClasses_[static_cast<size_t>(classIndex)]);
-      const size_t rowDoubles = geometry_.spectrumRowDoubles();
-      const size_t columns = static_cast<size_t>(geometry_.columnCount);
-      std::atomic<int32_t> nextRow{0};
-      pool_->run([&](int32_t) {
-        for (int32_t row = nextRow.fetch_add(kRowChunk); row < geometry_.paddedRows;
-             row = nextRow.fetch_add(kRowChunk)) {
-          const int32_t end = std::min(row + kRowChunk, geometry_.paddedRows);
-          for (int32_t y = row; y < end; ++y) {
-            double* out = image + static_cast<size_t>(y) * rowDoubles;
-            size_t x = 0;
-            if (y < geometry_.rowCount) {
-              const uint8_t* classes = classImage_.data() + static_cast<size_t>(y) * columns;
-              for (; x < columns; ++x) out[x] = classes[x] == code ? 1.0 : 0.0;
-            }
-            std::memset(out + x, 0, (rowDoubles - x) * sizeof(double));
+    const uint8_t code = static_cast<uint8_t>(activeClasses_[static_cast<size_t>(classIndex)]);
+    const size_t rowDoubles = g.spectrumRowDoubles();
+    const size_t columns = static_cast<size_t>(g.columnCount);
+    std::atomic<int32_t> nextRow{0};
+    pool_->run([&](int32_t) {
+      for (int32_t row = nextRow.fetch_add(kRowChunk); row < g.paddedRows;
+           row = nextRow.fetch_add(kRowChunk)) {
+        const int32_t end = std::min(row + kRowChunk, g.paddedRows);
+        for (int32_t y = row; y < end; ++y) {
+          double* out = image + static_cast<size_t>(y) * rowDoubles;
+          if (settings_.transformsOnly) {
+            if (y < g.rowCount) fftw_execute_dft_r2c(forwardRowPlan_.get(), out, asComplex(out));
+            continue;
           }
+          size_t x = 0;
+          if (y < g.rowCount) {
+            const uint8_t* classes = classImage_.data() + static_cast<size_t>(y) * columns;
+            for (; x < columns; ++x) out[x] = classes[x] == code ? 1.0 : 0.0;
+          }
+          std::memset(out + x, 0, (rowDoubles - x) * sizeof(double));
+          if (y < g.rowCount) fftw_execute_dft_r2c(forwardRowPlan_.get(), out, asComplex(out));
         }
-      });
-    }
-    fftw_execute_dft_r2c(forwardPlan_.get(), image, reinterpret_cast<fftw_complex*>(image));
+      }
+    });
+    std::atomic<int32_t> nextChunk{0};
+    const int32_t chunkCount = (g.spectrumColumns + kSpectrumChunk - 1) / kSpectrumChunk;
+    pool_->run([&](int32_t) {
+      for (int32_t chunk = nextChunk++; chunk < chunkCount; chunk = nextChunk++) {
+        const int32_t firstColumn = chunk * kSpectrumChunk;
+        const int32_t span = std::min(kSpectrumChunk, g.spectrumColumns - firstColumn);
+        const fftw_plan plan = span == kSpectrumChunk || !lastForwardColumnPlan_.get()
+                                   ? forwardColumnPlan_.get()
+                                   : lastForwardColumnPlan_.get();
+        fftw_complex* column = asComplex(image) + firstColumn;
+        fftw_execute_dft(plan, column, column);
+      }
+    });
+  }
+
+  static fftw_complex* asComplex(double* values) {
+    return reinterpret_cast<fftw_complex*>(values);
   }
 
   const double* spectrumRow(int32_t classIndex, int32_t rowFrequency) const {
@@ -315,16 +369,16 @@ class CorrelationEngine {
     // Column pass: the cosine transform down each column, then rounding and checking the
     // counts while the columns are in cache.
     if (tallies_.size() != static_cast<size_t>(threadCount_)) {
-      tallies_.assign(static_cast<size_t>(threadCount_), std::vector<FoldedCountTally>(8));
+      tallies_.assign(static_cast<size_t>(threadCount_), std::vector<FoldedCountTally>(kMaxGroupSize));
     }
-    const int32_t largestLag = lagTable_->largestLag();
+    const int32_t outsideBin = lagTable_->outsideBin();
     for (auto& workerTallies : tallies_) {
       for (int32_t pair = 0; pair < pairCount; ++pair) {
-        workerTallies[static_cast<size_t>(pair)].reset(largestLag);
+        workerTallies[static_cast<size_t>(pair)].reset(outsideBin);
       }
     }
     const double scale = 2.0 / (static_cast<double>(g.paddedColumns) * g.paddedRows);
-    const FoldedGridShape shape{g.columnCount, g.rowCount, lagWidth_};
+    int64_t zeroOffsets[kMaxGroupSize] = {};
     std::atomic<int32_t> nextChunk{0};
     const int32_t chunkCount = (g.spectrumColumns + kColumnChunk - 1) / kColumnChunk;
     pool_->run([&](int32_t worker) {
@@ -338,36 +392,42 @@ class CorrelationEngine {
           double* column = buffers_[static_cast<size_t>(pair)].data() + firstColumn;
           fftw_execute_r2r(plan, column, column);
           if (settings_.transformsOnly) continue;
+          // The fold summed offsets with a = 0 or b = 0 twice (and (0, 0) four times).
+          if (chunk == 0) {
+            zeroOffsets[pair] = zeroOffsetCount(column[0], scale);
+            for (int32_t b = 0; b < g.foldedRows; ++b) column[b * g.foldedStride] *= 0.5;
+          }
+          for (int32_t j = 0; j < span; ++j) column[j] *= 0.5;
           const int32_t other = group.otherClasses[static_cast<size_t>(pair)];
           const double bound = 4.0 * static_cast<double>(std::min(
                                          activeCellCounts_[static_cast<size_t>(group.sharedClass)],
                                          activeCellCounts_[static_cast<size_t>(other)]));
-          tallyFoldedValues(buffers_[static_cast<size_t>(pair)].data(), g.foldedStride,
-                            firstColumn, span, g.foldedRows, scale, bound, shape, *lagTable_,
-                            workerTallies[static_cast<size_t>(pair)]);
+          workerTallies[static_cast<size_t>(pair)].addChunk(column, g.foldedStride, span,
+                                                            g.foldedRows, lagTable_->chunk(chunk),
+                                                            scale, bound);
         }
       }
     });
     if (settings_.transformsOnly) return;
+    const int32_t largestLag = lagTable_->largestLag();
     for (int32_t pair = 0; pair < pairCount; ++pair) {
       FoldedCountTally& sum = tallies_[0][static_cast<size_t>(pair)];
       for (size_t worker = 1; worker < tallies_.size(); ++worker) {
         sum.add(tallies_[worker][static_cast<size_t>(pair)]);
       }
       const int32_t other = group.otherClasses[static_cast<size_t>(pair)];
-      verifyFoldedTally(sum, activeCellCounts_[static_cast<size_t>(group.sharedClass)],
+      verifyFoldedTally(sum, zeroOffsets[pair],
+                        activeCellCounts_[static_cast<size_t>(group.sharedClass)],
                         activeCellCounts_[static_cast<size_t>(other)], other == group.sharedClass);
       const int32_t firstCode = activeClasses_[static_cast<size_t>(group.sharedClass)];
       const int32_t secondCode = activeClasses_[static_cast<size_t>(other)];
       for (int32_t lag = 1; lag <= largestLag; ++lag) {
-        const int64_t count = sum.lagCounts[static_cast<size_t>(lag)];
+        const int64_t count = sum.binCount(lag);
         tables_.pairCount(firstCode, secondCode, lag) += count;
         if (secondCode != firstCode) tables_.pairCount(secondCode, firstCode, lag) += count;
       }
     }
   }
-
-  static constexpr unsigned kCosinePlanFlags = FFTW_ESTIMATE;
 
   const SampleGrid& grid_;
   const int32_t lagWidth_;
@@ -386,7 +446,9 @@ class CorrelationEngine {
   std::vector<FftwArray> slots_;    // class spectra
   std::vector<FftwArray> buffers_;  // folded correlations of one group
   std::vector<int32_t> slotOfClass_;
-  FftwPlan forwardPlan_;
+  FftwPlan forwardRowPlan_;
+  FftwPlan forwardColumnPlan_;
+  FftwPlan lastForwardColumnPlan_;
   FftwPlan rowPlan_;
   FftwPlan columnPlan_;
   FftwPlan lastColumnPlan_;

@@ -18,66 +18,72 @@ inline double nearestWhole(double value) noexcept {
 
 }  // namespace
 
-void FoldedCountTally::reset(int32_t largestLag) {
-  lagCounts.assign(static_cast<size_t>(largestLag) + 1, 0);
-  total = 0;
-  zeroOffsetCount = 0;
-  exact = true;
+void FoldedCountTally::reset(int32_t outsideBin) {
+  outsideBin_ = outsideBin;
+  for (std::vector<double>& sums : sums_) sums.assign(static_cast<size_t>(outsideBin) + 1, 0.0);
+  exact_ = 1;
+}
+
+void FoldedCountTally::addChunk(const double* values, int64_t rowStride, int32_t columnSpan,
+                                int32_t rowSpan, const uint16_t* bins, double scale,
+                                double countBound) {
+  const double upperBound = countBound + kRoundingTolerance;
+  double* sums[kCopies];
+  for (int32_t copy = 0; copy < kCopies; ++copy) sums[copy] = sums_[copy].data();
+  int exact = 1;
+  for (int32_t b = 0; b < rowSpan; ++b) {
+    const double* row = values + static_cast<int64_t>(b) * rowStride;
+    const uint16_t* rowBins = bins + static_cast<int64_t>(b) * kLagChunkColumns;
+    for (int32_t j = 0; j < columnSpan; ++j) {
+      const double value = row[j] * scale;
+      const double whole = nearestWhole(value);
+      // Every comparison is false for a NaN, so a NaN fails.
+      exact &= static_cast<int>(value >= -kRoundingTolerance) &
+               static_cast<int>(value <= upperBound) &
+               static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
+      sums[j % kCopies][rowBins[j]] += whole;
+    }
+  }
+  exact_ &= exact;
 }
 
 void FoldedCountTally::add(const FoldedCountTally& other) {
-  for (size_t lag = 0; lag < lagCounts.size() && lag < other.lagCounts.size(); ++lag) {
-    lagCounts[lag] += other.lagCounts[lag];
-  }
-  total += other.total;
-  zeroOffsetCount += other.zeroOffsetCount;
-  exact = exact && other.exact;
-}
-
-void tallyFoldedValues(const double* values, int64_t rowStride, int32_t firstColumn,
-                       int32_t columnSpan, int32_t rowSpan, double scale, double countBound,
-                       const FoldedGridShape& shape, const OffsetLagTable& lags,
-                       FoldedCountTally& tally) {
-  const int32_t endColumn = firstColumn + columnSpan;
-  const int32_t gridEndColumn = endColumn < shape.columnCount ? endColumn : shape.columnCount;
-  const double upperBound = countBound + kRoundingTolerance;
-  int64_t* lagCounts = tally.lagCounts.data();
-  bool exact = true;
-  int64_t total = 0;
-  for (int32_t b = 0; b < rowSpan; ++b) {
-    const double* row = values + static_cast<int64_t>(b) * rowStride;
-    const double rowScale = b == 0 ? 0.5 * scale : scale;
-    int32_t a = firstColumn;
-    if (b < shape.rowCount) {
-      const uint16_t* rowLags = lags.row(b);
-      for (; a < gridEndColumn; ++a) {
-        const double value = row[a] * (a == 0 ? 0.5 * rowScale : rowScale);
-        if (!(value >= -kRoundingTolerance && value <= upperBound)) {
-          exact = false;
-          continue;
-        }
-        const double whole = nearestWhole(value);
-        if (!(std::fabs(value - whole) <= kRoundingTolerance)) exact = false;
-        const int64_t count = static_cast<int64_t>(whole);
-        lagCounts[rowLags[a]] += count;
-        total += count;
-        if (a == 0 && b == 0) tally.zeroOffsetCount += count;
-      }
-    }
-    for (; a < endColumn; ++a) {
-      const double value = row[a] * rowScale;
-      if (!(std::fabs(value) <= kRoundingTolerance)) exact = false;
+  for (int32_t copy = 0; copy < kCopies; ++copy) {
+    std::vector<double>& sums = sums_[copy];
+    const std::vector<double>& otherSums = other.sums_[copy];
+    for (size_t bin = 0; bin < sums.size() && bin < otherSums.size(); ++bin) {
+      sums[bin] += otherSums[bin];
     }
   }
-  tally.total += total;
-  tally.exact = tally.exact && exact;
+  exact_ &= other.exact_;
 }
 
-void verifyFoldedTally(const FoldedCountTally& tally, int64_t firstClassCells,
-                       int64_t secondClassCells, bool sameClass) {
-  const bool totalsAgree = tally.total == firstClassCells * secondClassCells &&
-                           tally.zeroOffsetCount == (sameClass ? firstClassCells : 0);
-  if (!tally.exact || !totalsAgree) {
+int64_t FoldedCountTally::binCount(int32_t bin) const noexcept {
+  double sum = 0.0;  // whole numbers below 2^53: exact
+  for (const std::vector<double>& sums : sums_) sum += sums[static_cast<size_t>(bin)];
+  return static_cast<int64_t>(sum);
+}
+
+int64_t FoldedCountTally::total() const noexcept {
+  int64_t sum = 0;
+  for (int32_t bin = 0; bin < outsideBin_; ++bin) sum += binCount(bin);
+  return sum;
+}
+
+int64_t zeroOffsetCount(double foldedValue, double scale) noexcept {
+  const double value = 0.25 * foldedValue * scale;
+  if (!(value >= -kRoundingTolerance && value <= 1e15)) return -1;
+  const double whole = nearestWhole(value);
+  if (!(std::fabs(value - whole) <= kRoundingTolerance)) return -1;
+  return static_cast<int64_t>(whole);
+}
+
+void verifyFoldedTally(const FoldedCountTally& tally, int64_t zeroOffset,
+                       int64_t firstClassCells, int64_t secondClassCells, bool sameClass) {
+  const bool totalsAgree = tally.total() == firstClassCells * secondClassCells &&
+                           tally.outsideCount() == 0 &&
+                           zeroOffset == (sameClass ? firstClassCells : 0);
+  if (!tally.exact() || !totalsAgree) {
     throw makeFailureReport(Failure::countVerificationFailed, FailureOperation::none);
   }
 }

@@ -2,12 +2,13 @@
 // Turning folded correlation values into exact pair counts per lag, with the checks that
 // prove the rounding exact.
 //
-// A folded value belongs to one offset (a, b) = (|column offset|, |row offset|): the number
-// of ordered pairs of cells (class x at the first, class y at the second) whose offsets are
-// (+-a, +-b). The transforms deliver it as a double close to a whole number; it is
-// accepted only when it lies within 0.25 of a whole number between 0 and a bound that no
-// true count can pass. Offsets beyond the grid must be 0.
+// A folded value belongs to one offset (a, b) = (|column offset|, |row offset|): scaled, it
+// is the number of ordered pairs of cells (class x at the first, class y at the second)
+// whose offsets are (+-a, +-b). The transforms deliver it close to a whole number; it is
+// accepted only when it lies within 0.25 of a whole number from 0 to a bound that no true
+// count passes. Offsets beyond the grid must come out 0.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,35 +16,46 @@
 
 namespace vesculan {
 
-struct FoldedCountTally {
-  std::vector<int64_t> lagCounts;  // [lag], lag 0 collects the pairs that are not stored
-  int64_t total = 0;               // every counted pair, offset (0, 0) included
-  int64_t zeroOffsetCount = 0;     // the value at offset (0, 0)
-  bool exact = true;               // every value passed its check
+class FoldedCountTally {
+ public:
+  // Empty, for bins 0..outsideBin.
+  void reset(int32_t outsideBin);
 
-  void reset(int32_t largestLag);
+  // Adds rowSpan rows of columnSpan (<= kLagChunkColumns) values, rows rowStride doubles
+  // apart, binned by the chunk's lag bins (kLagChunkColumns per row). Each value is
+  // multiplied by scale first.
+  void addChunk(const double* values, int64_t rowStride, int32_t columnSpan, int32_t rowSpan,
+                const uint16_t* bins, double scale, double countBound);
+
+  // Adds another tally's sums (of the same bins).
   void add(const FoldedCountTally& other);
+
+  // Every value added so far passed its check.
+  bool exact() const noexcept { return exact_ != 0; }
+  // The pairs of a bin; bin 0 holds the pairs that are not stored.
+  int64_t binCount(int32_t bin) const noexcept;
+  // The pairs of every bin but the outside one.
+  int64_t total() const noexcept;
+  // The count of the outside bin (0 when the values beyond the grid were 0).
+  int64_t outsideCount() const noexcept { return binCount(outsideBin_); }
+
+ private:
+  // Several copies of the sums, one per column of a chunk row modulo kCopies, so that
+  // neighbouring offsets, which mostly share a lag, do not wait on each other's additions.
+  static constexpr int32_t kCopies = 4;
+  std::array<std::vector<double>, kCopies> sums_;
+  int32_t outsideBin_ = 0;
+  int exact_ = 1;
 };
 
-struct FoldedGridShape {
-  int32_t columnCount = 0;  // offsets 0..columnCount - 1 lie in the grid
-  int32_t rowCount = 0;
-  int32_t lagWidth = 1;
-};
+// The count at offset (0, 0) from its folded value (summed four times by the fold), or -1
+// when that value is not within 0.25 of a whole number.
+int64_t zeroOffsetCount(double foldedValue, double scale) noexcept;
 
-// Adds the values of columns firstColumn..firstColumn + columnSpan - 1 (column = a) of rows
-// 0..rowSpan - 1 (row = b) of a row-major array with rowStride doubles per row. Each value
-// is multiplied by scale, and halved where a = 0 and again where b = 0 (those offsets were
-// summed twice by the fold). countBound is the largest count any offset can hold.
-void tallyFoldedValues(const double* values, int64_t rowStride, int32_t firstColumn,
-                       int32_t columnSpan, int32_t rowSpan, double scale, double countBound,
-                       const FoldedGridShape& shape, const OffsetLagTable& lags,
-                       FoldedCountTally& tally);
-
-// Throws the count-verification failure unless every value was exact, the total equals
-// firstClassCells * secondClassCells and offset (0, 0) holds firstClassCells for a class
-// with itself and 0 for two classes.
-void verifyFoldedTally(const FoldedCountTally& tally, int64_t firstClassCells,
-                       int64_t secondClassCells, bool sameClass);
+// Throws the count-verification failure unless every value was exact, the values beyond the
+// grid were 0, the total equals firstClassCells * secondClassCells and offset (0, 0) held
+// firstClassCells for a class with itself and 0 for two classes.
+void verifyFoldedTally(const FoldedCountTally& tally, int64_t zeroOffset,
+                       int64_t firstClassCells, int64_t secondClassCells, bool sameClass);
 
 }  // namespace vesculan

@@ -8,22 +8,31 @@
 #include "model/limits.hpp"
 
 namespace vesculan {
+namespace {
+
+// Bins are computed first with this mark for the offsets beyond the grid, and the mark is
+// replaced by outsideBin() once the largest lag is known.
+constexpr uint16_t kOutsideMark = 0xFFFF;
+
+}  // namespace
 
 OffsetLagTable::OffsetLagTable(int32_t columnCount, int32_t rowCount, int32_t lagWidth,
-                               WorkerPool* pool)
-    : columnCount_(columnCount),
-      lags_(static_cast<size_t>(columnCount) * static_cast<size_t>(rowCount)) {
+                               int32_t spanColumns, int32_t spanRows, WorkerPool* pool)
+    : spanRows_(spanRows) {
+  const int32_t chunkCount = (spanColumns + kLagChunkColumns - 1) / kLagChunkColumns;
+  bins_.assign(static_cast<size_t>(chunkCount) * chunkSize(), kOutsideMark);
   std::atomic<int32_t> nextRow{0};
   std::atomic<int32_t> largest{0};
   auto fillRows = [&](int32_t) {
     int32_t ownLargest = 0;
-    for (int32_t rowOffset = nextRow++; rowOffset < rowCount; rowOffset = nextRow++) {
-      uint16_t* lags = lags_.data() + static_cast<size_t>(rowOffset) * static_cast<size_t>(columnCount);
-      for (int32_t columnOffset = 0; columnOffset < columnCount; ++columnOffset) {
-        const int32_t lag = lagIndex(cellDistance(columnOffset, rowOffset), lagWidth);
-        const bool stored = lag >= 1 && lag <= kMaxLags;
-        lags[columnOffset] = static_cast<uint16_t>(stored ? lag : 0);
+    for (int32_t b = nextRow++; b < rowCount && b < spanRows; b = nextRow++) {
+      for (int32_t a = 0; a < columnCount && a < spanColumns; ++a) {
+        const int32_t lag = lagIndex(cellDistance(a, b), lagWidth);
+        const bool stored = lag >= 1 && lag <= kMaxLags && (a != 0 || b != 0);
         if (stored) ownLargest = std::max(ownLargest, lag);
+        bins_[static_cast<size_t>(a / kLagChunkColumns) * chunkSize() +
+              static_cast<size_t>(b) * kLagChunkColumns + static_cast<size_t>(a % kLagChunkColumns)] =
+            static_cast<uint16_t>(stored ? lag : 0);
       }
     }
     int32_t seen = largest.load();
@@ -35,8 +44,9 @@ OffsetLagTable::OffsetLagTable(int32_t columnCount, int32_t rowCount, int32_t la
   } else {
     fillRows(0);
   }
-  lags_[0] = 0;  // a cell and itself are not a pair
   largestLag_ = largest.load();
+  const uint16_t outside = static_cast<uint16_t>(outsideBin());
+  std::replace(bins_.begin(), bins_.end(), kOutsideMark, outside);
 }
 
 }  // namespace vesculan

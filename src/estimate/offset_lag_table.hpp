@@ -1,6 +1,12 @@
 #pragma once
-// The lag number of every offset (|column offset|, |row offset|) of a grid, computed once
-// with lagIndex, so that counting needs no square root per pair.
+// The lag bin of every offset (a, b) = (|column offset|, |row offset|) of a folded
+// correlation array, computed once with lagIndex, so that counting needs no square root.
+//
+// The folded array holds spanColumns x spanRows offsets, more than the grid reaches. Bins:
+// 0 for an offset whose lag lies outside 1..kMaxLags (among them offset (0, 0)), the lag
+// itself for the others, and outsideBin() for offsets beyond the grid (their counts must be
+// 0). The table is kept in chunks of kLagChunkColumns columns, each chunk row after row, in
+// the order in which the engine reads a column chunk of the folded array.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,28 +16,34 @@ namespace vesculan {
 
 class WorkerPool;
 
+inline constexpr int32_t kLagChunkColumns = 8;
+
 class OffsetLagTable {
  public:
-  // Offsets 0..columnCount - 1 by 0..rowCount - 1. An offset whose lag lies outside
-  // 1..kMaxLags (among them offset 0) gets lag 0: its pairs are not stored. The rows are
-  // computed on the pool's workers when a pool is given.
-  OffsetLagTable(int32_t columnCount, int32_t rowCount, int32_t lagWidth,
-                 WorkerPool* pool = nullptr);
+  // The rows are computed on the pool's workers when a pool is given.
+  OffsetLagTable(int32_t columnCount, int32_t rowCount, int32_t lagWidth, int32_t spanColumns,
+                 int32_t spanRows, WorkerPool* pool = nullptr);
 
-  int32_t lag(int32_t columnOffset, int32_t rowOffset) const noexcept {
-    return lags_[static_cast<size_t>(rowOffset) * static_cast<size_t>(columnCount_) +
-                 static_cast<size_t>(columnOffset)];
+  // The bins of the chunk that starts at column offset chunk * kLagChunkColumns: for each
+  // row offset 0..spanRows - 1, kLagChunkColumns bins.
+  const uint16_t* chunk(int32_t chunkIndex) const noexcept {
+    return bins_.data() + static_cast<size_t>(chunkIndex) * chunkSize();
   }
-  // The lags of row offset rowOffset, column offset 0 first.
-  const uint16_t* row(int32_t rowOffset) const noexcept {
-    return lags_.data() + static_cast<size_t>(rowOffset) * static_cast<size_t>(columnCount_);
+  int32_t bin(int32_t columnOffset, int32_t rowOffset) const noexcept {
+    return chunk(columnOffset / kLagChunkColumns)[static_cast<size_t>(rowOffset) * kLagChunkColumns +
+                                                  static_cast<size_t>(columnOffset % kLagChunkColumns)];
   }
-  // The largest lag any offset gets (0 when none is stored).
+  // The largest lag any offset of the grid gets (0 when none is stored).
   int32_t largestLag() const noexcept { return largestLag_; }
+  int32_t outsideBin() const noexcept { return largestLag_ + 1; }
 
  private:
-  int32_t columnCount_;
-  std::vector<uint16_t> lags_;
+  size_t chunkSize() const noexcept {
+    return static_cast<size_t>(spanRows_) * kLagChunkColumns;
+  }
+
+  int32_t spanRows_;
+  std::vector<uint16_t> bins_;
   int32_t largestLag_ = 0;
 };
 
