@@ -31,9 +31,11 @@ void FoldedCountTally::addChunk(const double* values, int64_t rowStride, int32_t
   double* sums[kCopies];
   for (int32_t copy = 0; copy < kCopies; ++copy) sums[copy] = sums_[copy].data();
   int exact = 1;
+  double wholes[kLagChunkColumns];
   for (int32_t b = 0; b < rowSpan; ++b) {
     const double* row = values + static_cast<int64_t>(b) * rowStride;
     const uint16_t* rowBins = bins + static_cast<int64_t>(b) * kLagChunkColumns;
+    // Rounding and checking first (a loop the compiler vectorises), then binning.
     for (int32_t j = 0; j < columnSpan; ++j) {
       const double value = row[j] * scale;
       const double whole = nearestWhole(value);
@@ -41,7 +43,17 @@ void FoldedCountTally::addChunk(const double* values, int64_t rowStride, int32_t
       exact &= static_cast<int>(value >= -kRoundingTolerance) &
                static_cast<int>(value <= upperBound) &
                static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
-      sums[j % kCopies][rowBins[j]] += whole;
+      wholes[j] = whole;
+    }
+    // Far from the origin a chunk row mostly lies in one lag: one addition then.
+    int sameBin = 1;
+    for (int32_t j = 1; j < columnSpan; ++j) sameBin &= static_cast<int>(rowBins[j] == rowBins[0]);
+    if (sameBin != 0) {
+      double rowSum = 0.0;
+      for (int32_t j = 0; j < columnSpan; ++j) rowSum += wholes[j];
+      sums[b % kCopies][rowBins[0]] += rowSum;
+    } else {
+      for (int32_t j = 0; j < columnSpan; ++j) sums[j % kCopies][rowBins[j]] += wholes[j];
     }
   }
   exact_ &= exact;
