@@ -54,6 +54,57 @@ TEST(ConsoleRun, ColumnOfOneTwoOneGivesTheWorkedResultFile) {
   EXPECT_EQ(folder.read("sampledata.txt"), "1 3\r\n1 2\r\n1\r\n2\r\n1\r\n");  // never written
 }
 
+// One row of the codes 1 to classCount.
+std::string oneRowOfEveryClass(int classCount) {
+  std::string text = std::to_string(classCount) + " 1\n1 " + std::to_string(classCount) + "\n";
+  for (int code = 1; code <= classCount; ++code) text += std::to_string(code) + " ";
+  return text + "\n";
+}
+
+TEST(ConsoleRun, TheClassCountChoosesTheFilesAndTheirSizes) {
+  struct Case {
+    int classCount;
+    std::vector<size_t> sizes;  // of files 1, 2, ...
+  };
+  // A row of K cells at width 1 has K - 1 lags. Lines: width 55, "Class proportions" 20,
+  // proportions 8K + 3, title 44, header 10P + 6, lag 0 and each lag 8P + 7, with P pairs.
+  const Case cases[] = {
+      {2, {55 + 20 + 19 + 44 + 166 + 2 * 135}},
+      {8, {55 + 20 + 67 + 44 + 646 + 8 * 519}},
+      {9, {55 + 20 + 75 + 44 + 726 + 9 * 583, 44 + 726 + 9 * 583}},
+      {25, {55 + 20 + 203 + 44 + 2006 + 25 * 1607, 44 + 2006 + 25 * 1607,
+            44 + 2006 + 25 * 1607, 44 + 256 + 25 * 207}},
+      {35, {55 + 20 + 283 + 44 + 2806 + 35 * 2247, 44 + 2806 + 35 * 2247,
+            44 + 2806 + 35 * 2247, 44 + 3856 + 35 * 3087}},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("sampledata.txt", oneRowOfEveryClass(c.classCount));
+    const ProgramResult result = runVesculanOmni(folder.path(), "1\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(folder.entries().size(), c.sizes.size() + 1) << c.classCount << " classes";
+    for (size_t index = 0; index < c.sizes.size(); ++index) {
+      const std::string name = "VesculanOmni_" + std::to_string(index + 1) + ".txt";
+      EXPECT_EQ(folder.read(name).size(), c.sizes[index]) << name << ", " << c.classCount;
+    }
+  }
+}
+
+TEST(ConsoleRun, AResultFileThisRunDoesNotWriteIsLeftAlone) {
+  ScratchFolder folder;
+  folder.write("sampledata.txt", oneRowOfEveryClass(9));
+  folder.write("VesculanOmni_1.txt", std::string(10000, 'x'));
+  folder.write("VesculanOmni_3.txt", "from a run with 20 classes\n");
+  const ProgramResult result = runVesculanOmni(folder.path(), "1\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(folder.read("VesculanOmni_1.txt").size(), 6167u);  // replaced as a whole
+  EXPECT_EQ(folder.read("VesculanOmni_1.txt").find("xx"), std::string::npos);
+  EXPECT_EQ(folder.read("VesculanOmni_2.txt").substr(0, 58),
+            " Omni-directional Experiental Transiograms\r\n  h ;p( 9, 1);");
+  EXPECT_EQ(folder.read("VesculanOmni_3.txt"), "from a run with 20 classes\n");
+  EXPECT_FALSE(folder.exists("VesculanOmni_4.txt"));
+}
+
 TEST(ConsoleRun, MissingSampleFileIsCreatedEmptyAndEndsWithEndOfFile) {
   ScratchFolder folder;
   const ProgramResult result = runVesculanOmni(folder.path(), "2\n");
