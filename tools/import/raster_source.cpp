@@ -23,9 +23,21 @@ namespace {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-// GDAL's last message, without the full stops and line ends it may end with.
-std::string lastRasterLibraryMessage() {
+// GDAL's last message on one line, without the places it may start with (the raster's name
+// once or more, or its name and band, each followed by a colon) and the full stop it may end
+// with: the message around it names the raster already.
+std::string lastRasterLibraryMessage(const std::string& path) {
   std::string message = CPLGetLastErrorMsg();
+  while (!path.empty() && message.starts_with(path)) {
+    size_t placeEnd = path.size();
+    if (message.compare(placeEnd, 7, ", band ") == 0) {
+      placeEnd = message.find(':', placeEnd);
+      if (placeEnd == std::string::npos) break;
+    }
+    if (message.compare(placeEnd, 1, ":") != 0) break;
+    message.erase(0, placeEnd + 1);
+    while (!message.empty() && message.front() == ' ') message.erase(0, 1);
+  }
   while (!message.empty() && (message.back() == '.' || message.back() == '\n' ||
                               message.back() == ' ')) {
     message.pop_back();
@@ -85,7 +97,7 @@ RasterSource::RasterSource(const std::string& path, int bandNumber)
       path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr,
       nullptr)));
   if (!raster_->dataset) {
-    const std::string reason = lastRasterLibraryMessage();
+    const std::string reason = lastRasterLibraryMessage(path);
     if (reason.empty() || reason.find("not recognized") != std::string::npos) {
       throw ImportFailure("cannot read raster " + quoted(path) +
                           ": not in a raster format GDAL can read");
@@ -126,7 +138,7 @@ RasterCells RasterSource::readCells(const RasterWindow& window) const {
   cells.hasData.assign(cellCount, 1);
 
   const auto readFailure = [&](const char* what) {
-    const std::string reason = lastRasterLibraryMessage();
+    const std::string reason = lastRasterLibraryMessage(description_.path);
     return ImportFailure("cannot read the " + std::string(what) + " of band " +
                          std::to_string(description_.bandNumber) + " of " +
                          quoted(description_.path) + (reason.empty() ? "" : ": " + reason));
