@@ -44,6 +44,7 @@ TEST(ParseImportArguments, TakesTheRasterAndOptionsInAnyOrder) {
   EXPECT_EQ(parse({"--band=2", "m.tif"}).bandNumber, 2);
   EXPECT_TRUE(parse({"m.tif", "--help", "--nonsense"}).helpRequested);
   EXPECT_TRUE(parse({"-h"}).helpRequested);
+  EXPECT_TRUE(parse({"--version", "m.tif"}).versionRequested);
 }
 
 TEST(ParseImportArguments, RefusesMalformedCommandLines) {

@@ -266,11 +266,15 @@ TEST(ImportTool, ReadsTheBandAskedFor) {
   EXPECT_EQ(folder.read("sampledata.txt"), "2 2\n1 8\n5 6\n7 8\n");
 }
 
-TEST(ImportTool, PrintsItsHelp) {
+TEST(ImportTool, PrintsItsHelpAndVersion) {
   ScratchFolder folder;
-  const ProgramResult result = runImportTool(folder.path(), {"--help"});
+  ProgramResult result = runImportTool(folder.path(), {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, importHelpText());
+  EXPECT_EQ(result.standardError, "");
+  result = runImportTool(folder.path(), {"--version"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, "vesculan-omni-import " VESCULAN_EXPECTED_VERSION "\n");
   EXPECT_EQ(result.standardError, "");
   EXPECT_TRUE(folder.entries().empty());
 }

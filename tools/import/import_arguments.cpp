@@ -5,6 +5,10 @@
 
 #include "import_failure.hpp"
 
+#ifndef VESCULAN_VERSION
+#define VESCULAN_VERSION "unknown"
+#endif
+
 namespace vesculan::import {
 namespace {
 
@@ -85,6 +89,10 @@ ImportArguments parseImportArguments(std::span<const std::string> arguments) {
       parsed.helpRequested = true;
       return parsed;
     }
+    if (argument == "--version") {
+      parsed.versionRequested = true;
+      return parsed;
+    }
 
     // --name VALUE or --name=VALUE
     std::string name = argument;
@@ -122,6 +130,7 @@ ImportArguments parseImportArguments(std::span<const std::string> arguments) {
 
 std::string importHelpText() {
   return R"(Usage: vesculan-omni-import RASTER [--band N] [--window COL,ROW,WIDTH,HEIGHT] [--output FILE]
+       vesculan-omni-import --help | --version
 
 Turns one band of a GIS raster (GeoTIFF or any other format GDAL reads) into the sample
 file that vesculan-omni reads, "sampledata.txt" in the working directory.
@@ -134,6 +143,7 @@ file that vesculan-omni reads, "sampledata.txt" in the working directory.
                   gdal_translate -srcwin; WIDTH and HEIGHT are its size in cells
   --output FILE   write FILE instead of sampledata.txt
   -h, --help      print this text and exit
+  --version       print the version and exit
 
 Class codes: when every value with data is an integer from 1 to 35, the values are the
 class codes as they stand. Otherwise the distinct values are numbered 1 to K in rising
@@ -152,7 +162,11 @@ gives the grid size, the mapping, the number of classes, the no-data cells, and 
 size and projection: the transiogram lags count cell widths.
 
 Exit status: 0 on success, 1 on any failure (one line on standard error).
+Example:  vesculan-omni-import soil_map.tif && printf '2\n' | vesculan-omni
+See vesculan-omni-import(1).
 )";
 }
+
+std::string importVersionText() { return "vesculan-omni-import " VESCULAN_VERSION "\n"; }
 
 }  // namespace vesculan::import

@@ -20,6 +20,7 @@ struct RasterWindow {
 
 struct ImportArguments {
   bool helpRequested = false;
+  bool versionRequested = false;
   std::string rasterPath;
   int bandNumber = 1;
   std::optional<RasterWindow> window;
@@ -29,7 +30,8 @@ struct ImportArguments {
 // The arguments after the program name. Throws ImportFailure on a malformed command line.
 ImportArguments parseImportArguments(std::span<const std::string> arguments);
 
-// The text --help prints.
+// The texts --help and --version print.
 std::string importHelpText();
+std::string importVersionText();
 
 }  // namespace vesculan::import

@@ -56,8 +56,8 @@ std::string importRaster(const ImportArguments& arguments) {
 int runImport(std::span<const std::string> arguments) {
   try {
     const ImportArguments parsed = parseImportArguments(arguments);
-    if (parsed.helpRequested) {
-      writeStandardOutput(importHelpText());
+    if (parsed.helpRequested || parsed.versionRequested) {
+      writeStandardOutput(parsed.helpRequested ? importHelpText() : importVersionText());
       return 0;
     }
     prepareRasterLibrary();
