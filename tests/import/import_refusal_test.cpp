@@ -152,6 +152,40 @@ TEST(ImportToolRefusals, NameTheProblemAndLeaveTheOldSampleFile) {
   }
 }
 
+// Permissions hold for the tool run as an unprivileged user (the tests may run as root).
+TEST(ImportToolRefusals, NameRefusedPermissions) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string what;
+    fs::perms folderPermissions;
+    fs::perms rasterPermissions;
+    std::string message;
+  };
+  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+  const Case cases[] = {
+      {"raster locked", fs::perms::all, fs::perms::none,
+       "cannot read raster 'map.tif': Permission denied"},
+      {"folder read-only", readable, readable,
+       "cannot create a file in folder '.': Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    writeRaster(folder / "map.tif", plainRaster(3, 2, GDT_Byte, {}));
+    folder.write("sampledata.txt", kOldSample);
+    fs::permissions(folder / "map.tif", c.rasterPermissions);
+    fs::permissions(folder.path(), c.folderPermissions);
+    const std::map<std::string, std::string> before = folderContents(folder);
+    const ProgramResult result = vesculan::testing::runProgram(
+        VESCULAN_IMPORT_BINARY, {"map.tif"}, folder.path(), "", {.asUnprivilegedUser = true});
+    EXPECT_EQ(result.standardError, "vesculan-omni-import: " + c.message + "\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(folderContents(folder), before);
+  }
+}
+
 // A raster whose cells break off: GDAL's reason follows, on the same single line.
 TEST(ImportToolRefusals, ReportsARasterCutShortInOneLine) {
   ScratchFolder folder;
