@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "estimate/transiogram_estimation.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "model/sample_grid.hpp"
@@ -38,7 +39,8 @@ struct TransiogramEstimate {
 
 // Estimates transiograms and class proportions of grid for a width of 1 to 100 cell widths
 // into tables: tables.transitionProbability(i, j, L) for L in 1..lagCount,
-// tables.classProportion(k), tables.pairCount(i, j, L).
+// tables.classProportion(k), tables.pairCount(i, j, L). The same job in its two steps
+// (prepareLagCount, then estimateTransiogramTables) is in estimate/transiogram_estimation.hpp.
 TransiogramEstimate estimateTransiograms(const SampleGrid& grid, int32_t lagWidth,
                                          TransiogramTables& tables);
 

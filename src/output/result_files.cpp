@@ -1,6 +1,7 @@
 #include "output/result_files.hpp"
 
 #include <stdexcept>
+#include <string>
 
 #include "model/limits.hpp"
 #include "output/line_layout.hpp"
@@ -43,12 +44,14 @@ void writeFirstFileHead(TextRecordWriter& file, const TransiogramTables& tables,
 }
 
 void writeResultFile(int32_t number, const TransiogramTables& tables, int32_t lagWidth,
-                     int32_t lagCount, int32_t classCount) {
+                     int32_t lagCount, int32_t classCount, const std::string& folder) {
   const RowBlock rows = rowsOfFile(number, classCount);
   const int32_t pairCount =
       classCount > 0 ? (rows.lastRow - rows.firstRow + 1) * classCount : 0;
 
-  TextRecordWriter& file = *TextRecordWriter::openResultFile(kResultFileNames[number - 1]);
+  const std::string name =
+      folder.empty() ? kResultFileNames[number - 1] : folder + "/" + kResultFileNames[number - 1];
+  TextRecordWriter& file = *TextRecordWriter::openResultFile(name.c_str());
   if (number == 1) writeFirstFileHead(file, tables, lagWidth, classCount);
 
   file.beginLine();
@@ -98,13 +101,13 @@ int32_t lagCentre(int32_t lag, int32_t lagWidth) noexcept {
 }
 
 void writeResultFiles(const TransiogramTables& tables, int32_t lagWidth, int32_t lagCount,
-                      int32_t classCount) {
+                      int32_t classCount, const std::string& folder) {
   if (classCount > kMaxClasses) throw std::invalid_argument("writeResultFiles: classCount");
   if (lagCount > kMaxLags) throw std::invalid_argument("writeResultFiles: lagCount");
-  writeResultFile(1, tables, lagWidth, lagCount, classCount);
-  if (classCount > 8) writeResultFile(2, tables, lagWidth, lagCount, classCount);
-  if (classCount > 16) writeResultFile(3, tables, lagWidth, lagCount, classCount);
-  if (classCount > 24) writeResultFile(4, tables, lagWidth, lagCount, classCount);
+  writeResultFile(1, tables, lagWidth, lagCount, classCount, folder);
+  if (classCount > 8) writeResultFile(2, tables, lagWidth, lagCount, classCount, folder);
+  if (classCount > 16) writeResultFile(3, tables, lagWidth, lagCount, classCount, folder);
+  if (classCount > 24) writeResultFile(4, tables, lagWidth, lagCount, classCount, folder);
 }
 
 }  // namespace vesculan

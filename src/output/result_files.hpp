@@ -4,6 +4,7 @@
 // lag; the first also the tolerance width and the class proportions.
 
 #include <cstdint>
+#include <string>
 
 #include "model/transiogram_tables.hpp"
 
@@ -23,7 +24,8 @@ int32_t lagCentre(int32_t lag, int32_t lagWidth) noexcept;
 // left open in the open-file list (the end of the run closes them in order); file 4 is
 // closed here. A result file not written is left as it is. Throws the FailureReports of the
 // text record writer; std::invalid_argument when classCount or lagCount exceed the tables.
+// With a folder, the files are opened (and named in reports) as folder/VesculanOmni_n.txt.
 void writeResultFiles(const TransiogramTables& tables, int32_t lagWidth, int32_t lagCount,
-                      int32_t classCount);
+                      int32_t classCount, const std::string& folder = {});
 
 }  // namespace vesculan

@@ -14,6 +14,7 @@
 #include "run/end_of_run.hpp"
 #include "run/failure_reporting.hpp"
 #include "run/run_tables.hpp"
+#include "vesculan/vesculan.hpp"
 
 namespace vesculan {
 namespace {
@@ -40,7 +41,7 @@ void runSteps() {
   TransiogramTables& tables = runTables();
 
   printConsoleLine(" Read data in ASCII format in sampledata.txt.");
-  readSampleGrid(grid);
+  readSampleGridFile(grid, kSampleFileName);
 
   printConsoleLine("Tolerance width:");
   const int32_t lagWidth = readTypedWidth();
