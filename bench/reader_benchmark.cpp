@@ -82,7 +82,8 @@ void BM_ReadSampleGrid(benchmark::State& state) {
 BENCHMARK(BM_ReadSampleGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WordCount(benchmark::State& state) {
-  const std::string command = "LC_ALL=C wc -w < '" + benchmarkFile().path.string() + "' > /dev/null";
+  const std::string command =
+      "LC_ALL=C wc -w < '" + benchmarkFile().path.string() + "' > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
   }

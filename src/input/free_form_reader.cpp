@@ -114,7 +114,8 @@ bool FreeFormReader::takePlainDecimal(int32_t& target) noexcept {
       return false;
   }
   next_ = next + 1;
-  const int32_t value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  const int32_t value =
+      negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
   tokenIsNull_ = false;
   tokenValue_ = value;
   target = value;

@@ -1,7 +1,8 @@
 # Fuzzing the readers. The entry point is shared by the libFuzzer target (clang only:
 # scripts/fuzz.sh builds and runs it) and by a plain replay of the committed corpus, which
 # every build runs as a test.
-add_library(vesculan_reader_fuzz_entry STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/reader_fuzz_entry.cpp)
+add_library(vesculan_reader_fuzz_entry STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/reader_fuzz_entry.cpp)
 target_include_directories(vesculan_reader_fuzz_entry PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 target_link_libraries(vesculan_reader_fuzz_entry PUBLIC vesculan)
 
