@@ -76,11 +76,11 @@ void reference(benchmark::State& state) {
 }  // namespace
 
 // The goals' workloads; the large ones run once per repetition.
-BENCHMARK(engine)->Args({100, 80, 5, 2})->Args({300, 300, 5, 1})->Args({1000, 1000, 8, 2})
+BENCHMARK(engine)->Args({5, 4, 5, 2})->Args({10, 6, 5, 2})->Args({20, 10, 5, 2})->Args({100, 80, 5, 2})->Args({300, 300, 5, 1})->Args({1000, 1000, 8, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(chooser)->Args({100, 80, 5, 2})->Args({20, 10, 5, 2})->Unit(benchmark::kMillisecond);
-BENCHMARK(reference)->Args({100, 80, 5, 2})->Args({300, 300, 5, 1})->Args({20, 10, 5, 2})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(reference)->Args({100, 80, 5, 2})->Args({300, 300, 5, 1})->Args({20, 10, 5, 2})->Args({10, 6, 5, 2})->Args({5, 4, 5, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(engineTransformsOnly)->Args({300, 300, 5, 1})->Args({1000, 1000, 8, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(engine)->Args({3000, 3000, 35, 2})->Unit(benchmark::kSecond)->Iterations(1);

@@ -10,13 +10,14 @@
 namespace vesculan {
 namespace {
 
-// Rough costs in nanoseconds, measured on a current x86-64 core: the reference visits every
-// cell for each valid first cell and bins each pair of valid cells; the engine pays for its
-// set-up, one forward transform per class and one folded transform per class pair.
-constexpr double kReferenceVisitCost = 0.6;
-constexpr double kReferencePairCost = 3.0;
-constexpr double kEngineSetUpCost = 300000.0;
-constexpr double kEngineTransformPointCost = 1.5;
+// Rough costs in nanoseconds, measured on a current x86-64 core (bench/): the reference
+// visits every cell for each valid first cell and bins each pair of valid cells; the engine
+// pays for its set-up, one forward transform per class (about four folded transforms) and
+// one folded transform per class pair. The reference wins below about 100 cells.
+constexpr double kReferenceVisitCost = 1.0;
+constexpr double kReferencePairCost = 4.5;
+constexpr double kEngineSetUpCost = 25000.0;
+constexpr double kEngineTransformPointCost = 2.0;
 
 double referenceCost(const SampleGrid& grid) {
   double validCells = 0.0;

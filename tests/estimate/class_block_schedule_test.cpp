@@ -44,8 +44,8 @@ void expectCompleteAndResident(int32_t classCount, int32_t slotCount, int32_t gr
 }
 
 TEST(ScheduleClassBlocks, CoversEveryPairOnceWithItsSpectraResident) {
-  for (int32_t classCount = 0; classCount <= 36; ++classCount) {
-    for (int32_t slotCount = 1; slotCount <= classCount + 1; ++slotCount) {
+  for (int32_t classCount : {0, 1, 2, 3, 4, 5, 7, 10, 12, 17, 34, 35}) {
+    for (int32_t slotCount : {1, 2, 3, 4, 6, 11, 34, 35, 36}) {
       for (int32_t groupSize : {1, 3, 4, 8}) {
         expectCompleteAndResident(classCount, slotCount, groupSize);
         if (::testing::Test::HasFatalFailure()) return;

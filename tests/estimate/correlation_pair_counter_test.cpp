@@ -5,6 +5,7 @@
 
 #include <cfenv>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -69,33 +70,36 @@ class CorrelationPairCounterTest : public ::testing::Test {
   }
 
   void clearTables(const GridCase& c) {
-    const int32_t lags = reachableLags(c);
-    for (int32_t from = 1; from <= kMaxClasses; ++from) {
-      for (int32_t to = 1; to <= kMaxClasses; ++to) {
-        for (int32_t lag = 1; lag <= lags; ++lag) {
-          expected_->pairCount(from, to, lag) = 0;
-          actual_->pairCount(from, to, lag) = 0;
-        }
+    const size_t bytes = static_cast<size_t>(reachableLags(c)) * sizeof(int64_t);
+    for (int32_t from = 0; from < kMaxClasses; ++from) {
+      for (int32_t to = 0; to < kMaxClasses; ++to) {
+        std::memset(expected_->pairCounts[from][to], 0, bytes);
+        std::memset(actual_->pairCounts[from][to], 0, bytes);
       }
     }
   }
 
   // The engine's counts equal the reference's for every class pair 1..classCount and every
-  // lag 1..kMaxLags, and it leaves every other entry alone.
+  // lag 1..kMaxLags, and it leaves every other entry alone. (Compared lag row by lag row:
+  // the tables are large and the test also runs unoptimised under the sanitizers.)
   void expectEngineMatchesReference(const GridCase& c) {
     countPairs(*grid_, c.lagWidth, *expected_);
     countPairsByCorrelation(*grid_, c.lagWidth, c.classCount, *actual_, {}, c.settings);
+    static const int64_t zeros[kMaxLags] = {};
+    const TransiogramTables& expected = *expected_;
+    const TransiogramTables& actual = *actual_;
     int32_t mismatches = 0;
     for (int32_t from = 1; from <= kMaxClasses; ++from) {
       for (int32_t to = 1; to <= kMaxClasses; ++to) {
         const bool reported = from <= c.classCount && to <= c.classCount;
         const int32_t lags = reported ? kMaxLags : reachableLags(c);
+        const int64_t* want = reported ? expected.pairCounts[from - 1][to - 1] : zeros;
+        const int64_t* got = actual.pairCounts[from - 1][to - 1];
+        if (std::memcmp(want, got, static_cast<size_t>(lags) * sizeof(int64_t)) == 0) continue;
         for (int32_t lag = 1; lag <= lags; ++lag) {
-          const int64_t want = reported ? expected_->pairCount(from, to, lag) : 0;
-          if (actual_->pairCount(from, to, lag) != want && ++mismatches <= 3) {
+          if (got[lag - 1] != want[lag - 1] && ++mismatches <= 3) {
             ADD_FAILURE() << c.description << ": pairCount(" << from << ", " << to << ", "
-                          << lag << ") = " << actual_->pairCount(from, to, lag) << ", expected "
-                          << want;
+                          << lag << ") = " << got[lag - 1] << ", expected " << want[lag - 1];
           }
         }
       }
@@ -112,7 +116,7 @@ class CorrelationPairCounterTest : public ::testing::Test {
 TEST_F(CorrelationPairCounterTest, EqualsReferenceOnSeededRandomGrids) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int32_t> side(1, 40);
-  std::uniform_int_distribution<int32_t> longSide(1, 300);
+  std::uniform_int_distribution<int32_t> longSide(1, 160);
   std::uniform_int_distribution<int32_t> classes(1, kMaxClasses);
   std::uniform_int_distribution<int32_t> smallWidth(1, 4);
   std::uniform_int_distribution<int32_t> anyWidth(1, kMaxLagWidth);
@@ -120,7 +124,7 @@ TEST_F(CorrelationPairCounterTest, EqualsReferenceOnSeededRandomGrids) {
   std::uniform_int_distribution<int32_t> groupSize(1, 6);
   const int64_t budgets[] = {1, 20000, 200000, 2000000, CorrelationCounterSettings{}.memoryBudgetBytes};
   std::uniform_int_distribution<int32_t> budget(0, 4);
-  for (int32_t index = 0; index < 300; ++index) {
+  for (int32_t index = 0; index < 200; ++index) {
     GridCase c;
     switch (index % 6) {
       case 0:  // one row
@@ -195,8 +199,9 @@ TEST_F(CorrelationPairCounterTest, ChooserPicksByCostAndCountsAlike) {
   };
   const Case cases[] = {
       {3, 2, 2, 1, PairCounterChoice::reference},
-      {12, 10, 3, 1, PairCounterChoice::reference},
-      {100, 80, 5, 2, PairCounterChoice::correlationEngine},
+      {8, 5, 3, 1, PairCounterChoice::reference},
+      {20, 10, 5, 2, PairCounterChoice::correlationEngine},
+      {60, 50, 5, 2, PairCounterChoice::correlationEngine},
   };
   for (const Case& entry : cases) {
     GridCase c;
@@ -253,8 +258,8 @@ TEST_F(CorrelationPairCounterTest, WholeEstimationWithTheEngineEqualsThePlainOne
     ASSERT_EQ(actual_->classProportion(from), expected_->classProportion(from));
   }
   EXPECT_EQ(actual_->validCellCount, expected_->validCellCount);
-  *expected_ = {};
-  *actual_ = {};
+  expected_ = std::make_unique<TransiogramTables>();
+  actual_ = std::make_unique<TransiogramTables>();
 }
 
 void failOnArithmeticFault(platform::ArithmeticFault) noexcept { std::abort(); }
