@@ -62,6 +62,8 @@ struct TransformGeometry {
 
   size_t spectrumRowDoubles() const { return 2 * static_cast<size_t>(spectrumColumns); }
   size_t slotDoubles() const { return static_cast<size_t>(paddedRows) * spectrumRowDoubles(); }
+  // Column chunks are gathered into scratch with this many doubles per column.
+  int64_t scratchStride() const { return (foldedRows + 3) / 4 * 4; }
   size_t bufferDoubles() const {
     return static_cast<size_t>(foldedRows) * static_cast<size_t>(foldedStride);
   }
@@ -123,6 +125,7 @@ class CorrelationEngine {
         groupSize_);
     const int64_t activeCount = static_cast<int64_t>(activeClasses_.size());
     makePlans(static_cast<int32_t>(activeCount * (activeCount + 1) / 2));
+    if (settings_.transformsOnly) clearArrays();
     measureWork(rounds);
     slotOfClass_.assign(activeClasses_.size(), -1);
     for (const ScheduleRound& round : rounds) {
@@ -201,16 +204,12 @@ class CorrelationEngine {
       for (int32_t buffer = 0; buffer < groupSize_; ++buffer) {
         buffers_.emplace_back(geometry_.bufferDoubles());
       }
+      const size_t scratchDoubles = static_cast<size_t>(kColumnChunk * geometry_.scratchStride());
+      for (int32_t worker = 0; worker < threadCount_; ++worker) {
+        scratches_.emplace_back(scratchDoubles);
+      }
     } catch (const std::bad_alloc&) {
       throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
-    }
-    if (settings_.transformsOnly) clearArrays();
-  }
-
-  void clearArrays() {
-    for (FftwArray& slot : slots_) std::memset(slot.data(), 0, slot.size() * sizeof(double));
-    for (FftwArray& buffer : buffers_) {
-      std::memset(buffer.data(), 0, buffer.size() * sizeof(double));
     }
   }
 
@@ -254,18 +253,34 @@ class CorrelationEngine {
     const int foldedLength = g.spectrumColumns;
     rowPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedLength, 1, buffer, nullptr, 1, foldedLength,
                                            buffer, nullptr, 1, foldedLength, &kind, flags));
+    // Down the columns of a folded array, on a chunk gathered into contiguous scratch.
     const int foldedColumnLength = g.foldedRows;
-    const int stride = static_cast<int>(g.foldedStride);
+    const int scratchStride = static_cast<int>(g.scratchStride());
+    double* scratch = scratches_[0].data();
     const int fullChunk = std::min(kColumnChunk, g.spectrumColumns);
-    columnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, fullChunk, buffer, nullptr,
-                                              stride, 1, buffer, nullptr, stride, 1, &kind, flags));
+    columnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, fullChunk, scratch, nullptr,
+                                              1, scratchStride, scratch, nullptr, 1,
+                                              scratchStride, &kind, flags));
     const int lastChunk = g.spectrumColumns % kColumnChunk;
     if (lastChunk != 0 && g.spectrumColumns > kColumnChunk) {
-      lastColumnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, lastChunk, buffer,
-                                                    nullptr, stride, 1, buffer, nullptr, stride, 1,
-                                                    &kind, flags));
+      lastColumnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, lastChunk, scratch,
+                                                    nullptr, 1, scratchStride, scratch, nullptr, 1,
+                                                    scratchStride, &kind, flags));
     }
-    if (settings_.transformsOnly) clearArrays();
+  }
+
+  // Zero data for the transforms-only measurement (stale data in reused memory can grow
+  // into infinities and slow the transforms down).
+  void clearArrays() {
+    std::vector<FftwArray*> arrays;
+    for (FftwArray& slot : slots_) arrays.push_back(&slot);
+    for (FftwArray& buffer : buffers_) arrays.push_back(&buffer);
+    std::atomic<size_t> next{0};
+    pool_->run([&](int32_t) {
+      for (size_t index = next++; index < arrays.size(); index = next++) {
+        std::memset(arrays[index]->data(), 0, arrays[index]->size() * sizeof(double));
+      }
+    });
   }
 
   void measureWork(const std::vector<ScheduleRound>& rounds) {
@@ -388,23 +403,30 @@ class CorrelationEngine {
         const int32_t span = std::min(kColumnChunk, g.spectrumColumns - firstColumn);
         const fftw_plan plan =
             span == kColumnChunk || !lastColumnPlan_.get() ? columnPlan_.get() : lastColumnPlan_.get();
+        double* scratch = scratches_[static_cast<size_t>(worker)].data();
+        const int64_t scratchStride = g.scratchStride();
         for (int32_t pair = 0; pair < pairCount; ++pair) {
-          double* column = buffers_[static_cast<size_t>(pair)].data() + firstColumn;
-          fftw_execute_r2r(plan, column, column);
+          // Gather the chunk, column after column, and transform it in cache.
+          const double* rows = buffers_[static_cast<size_t>(pair)].data() + firstColumn;
+          for (int32_t b = 0; b < g.foldedRows; ++b) {
+            const double* row = rows + b * g.foldedStride;
+            for (int32_t j = 0; j < span; ++j) scratch[j * scratchStride + b] = row[j];
+          }
+          fftw_execute_r2r(plan, scratch, scratch);
           if (settings_.transformsOnly) continue;
           // The fold summed offsets with a = 0 or b = 0 twice (and (0, 0) four times).
           if (chunk == 0) {
-            zeroOffsets[pair] = zeroOffsetCount(column[0], scale);
-            for (int32_t b = 0; b < g.foldedRows; ++b) column[b * g.foldedStride] *= 0.5;
+            zeroOffsets[pair] = zeroOffsetCount(scratch[0], scale);
+            for (int32_t b = 0; b < g.foldedRows; ++b) scratch[b] *= 0.5;
           }
-          for (int32_t j = 0; j < span; ++j) column[j] *= 0.5;
+          for (int32_t j = 0; j < span; ++j) scratch[j * scratchStride] *= 0.5;
           const int32_t other = group.otherClasses[static_cast<size_t>(pair)];
           const double bound = 4.0 * static_cast<double>(std::min(
                                          activeCellCounts_[static_cast<size_t>(group.sharedClass)],
                                          activeCellCounts_[static_cast<size_t>(other)]));
-          workerTallies[static_cast<size_t>(pair)].addChunk(column, g.foldedStride, span,
-                                                            g.foldedRows, lagTable_->chunk(chunk),
-                                                            scale, bound);
+          workerTallies[static_cast<size_t>(pair)].addLines(
+              scratch, scratchStride, lagTable_->chunk(chunk), g.foldedRows, span, g.foldedRows,
+              scale, bound);
         }
       }
     });
@@ -445,6 +467,7 @@ class CorrelationEngine {
   int32_t groupSize_ = 1;
   std::vector<FftwArray> slots_;    // class spectra
   std::vector<FftwArray> buffers_;  // folded correlations of one group
+  std::vector<FftwArray> scratches_;  // one column chunk per worker
   std::vector<int32_t> slotOfClass_;
   FftwPlan forwardRowPlan_;
   FftwPlan forwardColumnPlan_;

@@ -24,37 +24,46 @@ void FoldedCountTally::reset(int32_t outsideBin) {
   exact_ = 1;
 }
 
-void FoldedCountTally::addChunk(const double* values, int64_t rowStride, int32_t columnSpan,
-                                int32_t rowSpan, const uint16_t* bins, double scale,
-                                double countBound) {
+void FoldedCountTally::addLines(const double* values, int64_t valueStride,
+                                const uint16_t* bins, int64_t binStride, int32_t lineCount,
+                                int32_t lineLength, double scale, double countBound) {
+  constexpr int32_t kBlock = 8;
   const double upperBound = countBound + kRoundingTolerance;
   double* sums[kCopies];
   for (int32_t copy = 0; copy < kCopies; ++copy) sums[copy] = sums_[copy].data();
   int exact = 1;
-  double wholes[kLagChunkColumns];
-  for (int32_t b = 0; b < rowSpan; ++b) {
-    const double* row = values + static_cast<int64_t>(b) * rowStride;
-    const uint16_t* rowBins = bins + static_cast<int64_t>(b) * kLagChunkColumns;
-    // Rounding and checking first (a loop the compiler vectorises), then binning.
-    for (int32_t j = 0; j < columnSpan; ++j) {
-      const double value = row[j] * scale;
-      const double whole = nearestWhole(value);
-      // Every comparison is false for a NaN, so a NaN fails.
-      exact &= static_cast<int>(value >= -kRoundingTolerance) &
-               static_cast<int>(value <= upperBound) &
-               static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
-      wholes[j] = whole;
+  auto check = [&](double value) {
+    const double whole = nearestWhole(value);
+    // Every comparison is false for a NaN, so a NaN fails.
+    exact &= static_cast<int>(value >= -kRoundingTolerance) &
+             static_cast<int>(value <= upperBound) &
+             static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
+    return whole;
+  };
+  for (int32_t line = 0; line < lineCount; ++line) {
+    const double* lineValues = values + line * valueStride;
+    const uint16_t* lineBins = bins + line * binStride;
+    int32_t k = 0;
+    int32_t copy = 0;
+    for (; k + kBlock <= lineLength; k += kBlock) {
+      // Rounding and checking first (a loop the compiler vectorises), then binning; a block
+      // within one lag (the usual case away from the origin) takes one addition.
+      double wholes[kBlock];
+      int sameBin = 1;
+      for (int32_t j = 0; j < kBlock; ++j) {
+        wholes[j] = check(lineValues[k + j] * scale);
+        sameBin &= static_cast<int>(lineBins[k + j] == lineBins[k]);
+      }
+      if (sameBin != 0) {
+        double blockSum = 0.0;
+        for (int32_t j = 0; j < kBlock; ++j) blockSum += wholes[j];
+        sums[copy][lineBins[k]] += blockSum;
+        copy = (copy + 1) % kCopies;
+      } else {
+        for (int32_t j = 0; j < kBlock; ++j) sums[j % kCopies][lineBins[k + j]] += wholes[j];
+      }
     }
-    // Far from the origin a chunk row mostly lies in one lag: one addition then.
-    int sameBin = 1;
-    for (int32_t j = 1; j < columnSpan; ++j) sameBin &= static_cast<int>(rowBins[j] == rowBins[0]);
-    if (sameBin != 0) {
-      double rowSum = 0.0;
-      for (int32_t j = 0; j < columnSpan; ++j) rowSum += wholes[j];
-      sums[b % kCopies][rowBins[0]] += rowSum;
-    } else {
-      for (int32_t j = 0; j < columnSpan; ++j) sums[j % kCopies][rowBins[j]] += wholes[j];
-    }
+    for (; k < lineLength; ++k) sums[k % kCopies][lineBins[k]] += check(lineValues[k] * scale);
   }
   exact_ &= exact;
 }

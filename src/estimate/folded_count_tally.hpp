@@ -21,11 +21,11 @@ class FoldedCountTally {
   // Empty, for bins 0..outsideBin.
   void reset(int32_t outsideBin);
 
-  // Adds rowSpan rows of columnSpan (<= kLagChunkColumns) values, rows rowStride doubles
-  // apart, binned by the chunk's lag bins (kLagChunkColumns per row). Each value is
-  // multiplied by scale first.
-  void addChunk(const double* values, int64_t rowStride, int32_t columnSpan, int32_t rowSpan,
-                const uint16_t* bins, double scale, double countBound);
+  // Adds lineCount lines of lineLength values, lines valueStride doubles apart, binned by
+  // bins laid out alike (lines binStride apart). Each value is multiplied by scale first.
+  void addLines(const double* values, int64_t valueStride, const uint16_t* bins,
+                int64_t binStride, int32_t lineCount, int32_t lineLength, double scale,
+                double countBound);
 
   // Adds another tally's sums (of the same bins).
   void add(const FoldedCountTally& other);
@@ -40,8 +40,8 @@ class FoldedCountTally {
   int64_t outsideCount() const noexcept { return binCount(outsideBin_); }
 
  private:
-  // Several copies of the sums, one per column of a chunk row modulo kCopies, so that
-  // neighbouring offsets, which mostly share a lag, do not wait on each other's additions.
+  // Several copies of the sums, taken in turn, so that neighbouring offsets, which mostly
+  // share a lag, do not wait on each other's additions.
   static constexpr int32_t kCopies = 4;
   std::array<std::vector<double>, kCopies> sums_;
   int32_t outsideBin_ = 0;

@@ -31,8 +31,8 @@ OffsetLagTable::OffsetLagTable(int32_t columnCount, int32_t rowCount, int32_t la
         const bool stored = lag >= 1 && lag <= kMaxLags && (a != 0 || b != 0);
         if (stored) ownLargest = std::max(ownLargest, lag);
         bins_[static_cast<size_t>(a / kLagChunkColumns) * chunkSize() +
-              static_cast<size_t>(b) * kLagChunkColumns + static_cast<size_t>(a % kLagChunkColumns)] =
-            static_cast<uint16_t>(stored ? lag : 0);
+              static_cast<size_t>(a % kLagChunkColumns) * static_cast<size_t>(spanRows) +
+              static_cast<size_t>(b)] = static_cast<uint16_t>(stored ? lag : 0);
       }
     }
     int32_t seen = largest.load();

@@ -5,8 +5,9 @@
 // The folded array holds spanColumns x spanRows offsets, more than the grid reaches. Bins:
 // 0 for an offset whose lag lies outside 1..kMaxLags (among them offset (0, 0)), the lag
 // itself for the others, and outsideBin() for offsets beyond the grid (their counts must be
-// 0). The table is kept in chunks of kLagChunkColumns columns, each chunk row after row, in
-// the order in which the engine reads a column chunk of the folded array.
+// 0). The table is kept in chunks of kLagChunkColumns columns, each chunk column after column
+// (row offsets 0..spanRows - 1 of one column offset together), in the order in which the
+// engine reads a column chunk of the folded array.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,14 +25,15 @@ class OffsetLagTable {
   OffsetLagTable(int32_t columnCount, int32_t rowCount, int32_t lagWidth, int32_t spanColumns,
                  int32_t spanRows, WorkerPool* pool = nullptr);
 
-  // The bins of the chunk that starts at column offset chunk * kLagChunkColumns: for each
-  // row offset 0..spanRows - 1, kLagChunkColumns bins.
+  // The bins of the chunk that starts at column offset chunk * kLagChunkColumns: for each of
+  // its kLagChunkColumns column offsets, spanRows bins (row offsets 0..spanRows - 1).
   const uint16_t* chunk(int32_t chunkIndex) const noexcept {
     return bins_.data() + static_cast<size_t>(chunkIndex) * chunkSize();
   }
   int32_t bin(int32_t columnOffset, int32_t rowOffset) const noexcept {
-    return chunk(columnOffset / kLagChunkColumns)[static_cast<size_t>(rowOffset) * kLagChunkColumns +
-                                                  static_cast<size_t>(columnOffset % kLagChunkColumns)];
+    return chunk(columnOffset / kLagChunkColumns)
+        [static_cast<size_t>(columnOffset % kLagChunkColumns) * static_cast<size_t>(spanRows_) +
+         static_cast<size_t>(rowOffset)];
   }
   // The largest lag any offset of the grid gets (0 when none is stored).
   int32_t largestLag() const noexcept { return largestLag_; }

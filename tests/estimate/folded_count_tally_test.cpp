@@ -28,16 +28,17 @@ struct TinyFold {
     at(0, 1) = 2 * 2;
     at(1, 1) = 2;
   }
-  double& at(int32_t a, int32_t b) { return values[static_cast<size_t>(b * kColumns + a)]; }
+  // Column after column, as the engine hands a chunk to the tally.
+  double& at(int32_t a, int32_t b) { return values[static_cast<size_t>(a * kRows + b)]; }
 
   // The engine halves row 0 and column 0 before tallying.
   FoldedCountTally tally() {
     std::vector<double> halved = values;
-    for (int32_t a = 0; a < kColumns; ++a) halved[static_cast<size_t>(a)] *= 0.5;
-    for (int32_t b = 0; b < kRows; ++b) halved[static_cast<size_t>(b * kColumns)] *= 0.5;
+    for (int32_t a = 0; a < kColumns; ++a) halved[static_cast<size_t>(a * kRows)] *= 0.5;
+    for (int32_t b = 0; b < kRows; ++b) halved[static_cast<size_t>(b)] *= 0.5;
     FoldedCountTally tally;
     tally.reset(lags.outsideBin());
-    tally.addChunk(halved.data(), kColumns, kColumns, kRows, lags.chunk(0), 1.0, 12.0);
+    tally.addLines(halved.data(), kRows, lags.chunk(0), kRows, kColumns, kRows, 1.0, 12.0);
     return tally;
   }
 };
