@@ -204,7 +204,9 @@ class CorrelationEngine {
       for (int32_t buffer = 0; buffer < groupSize_; ++buffer) {
         buffers_.emplace_back(geometry_.bufferDoubles());
       }
-      const size_t scratchDoubles = static_cast<size_t>(kColumnChunk * geometry_.scratchStride());
+      const size_t scratchDoubles =
+          std::max(static_cast<size_t>(kColumnChunk * geometry_.scratchStride()),
+                   static_cast<size_t>(2 * kSpectrumChunk) * static_cast<size_t>(geometry_.paddedRows));
       for (int32_t worker = 0; worker < threadCount_; ++worker) {
         scratches_.emplace_back(scratchDoubles);
       }
@@ -213,10 +215,11 @@ class CorrelationEngine {
     }
   }
 
-  // Plans, made before any array holds data (measuring overwrites the arrays). Measuring
-  // runs on one thread while the others wait, so it is done only when the transforms it
-  // speeds up (about twice, measured) outweigh it: it costs about as much as a few dozen
-  // transforms of the same kind.
+  // Plans, made before any array holds data (measuring overwrites the arrays). Every
+  // transform runs on contiguous data in cache (the column passes gather their columns into
+  // scratch), where estimated plans are nearly as fast as measured ones; measuring runs on
+  // one thread while the others wait, and on the largest grids costs seconds, so only the
+  // row cosine plan is measured, and only when a thread has very many pairs to correlate.
   void makePlans(int32_t pairCount) {
     std::lock_guard<std::mutex> lock(fftwPlannerLock());
     fftw_plan_with_nthreads(1);
@@ -224,7 +227,7 @@ class CorrelationEngine {
     const bool measure = foldedPoints >= kMeasuredPlanPoints &&
                          static_cast<int64_t>(pairCount) >=
                              kMeasuredPlanPairsPerThread * static_cast<int64_t>(threadCount_);
-    const unsigned flags = measure ? FFTW_MEASURE : FFTW_ESTIMATE;
+    const unsigned flags = FFTW_ESTIMATE;
     const TransformGeometry& g = geometry_;
     // Forward, along the rows of the padded image, in place: paddedColumns reals become
     // spectrumColumns complex values.
@@ -234,25 +237,27 @@ class CorrelationEngine {
     forwardRowPlan_ = FftwPlan(fftw_plan_many_dft_r2c(
         1, &rowLength, 1, slot, nullptr, 1, rowDoubles, slots_[0].complexData(), nullptr, 1,
         g.spectrumColumns, flags));
-    // Forward, down the columns of the row spectra, kSpectrumChunk columns at a time.
+    // Forward, down the columns of the row spectra, kSpectrumChunk columns at a time,
+    // gathered into scratch.
     const int columnLength = g.paddedRows;
-    const int spectrumStride = g.spectrumColumns;
+    fftw_complex* spectrumScratch = asComplex(scratches_[0].data());
     const int fullSpectrumChunk = std::min(kSpectrumChunk, g.spectrumColumns);
     forwardColumnPlan_ = FftwPlan(fftw_plan_many_dft(
-        1, &columnLength, fullSpectrumChunk, slots_[0].complexData(), nullptr, spectrumStride, 1,
-        slots_[0].complexData(), nullptr, spectrumStride, 1, FFTW_FORWARD, flags));
+        1, &columnLength, fullSpectrumChunk, spectrumScratch, nullptr, 1, columnLength,
+        spectrumScratch, nullptr, 1, columnLength, FFTW_FORWARD, flags));
     const int lastSpectrumChunk = g.spectrumColumns % kSpectrumChunk;
     if (lastSpectrumChunk != 0 && g.spectrumColumns > kSpectrumChunk) {
       lastForwardColumnPlan_ = FftwPlan(fftw_plan_many_dft(
-          1, &columnLength, lastSpectrumChunk, slots_[0].complexData(), nullptr, spectrumStride,
-          1, slots_[0].complexData(), nullptr, spectrumStride, 1, FFTW_FORWARD, flags));
+          1, &columnLength, lastSpectrumChunk, spectrumScratch, nullptr, 1, columnLength,
+          spectrumScratch, nullptr, 1, columnLength, FFTW_FORWARD, flags));
     }
     // Inverse: DCT-I along the rows, then down the columns, of a folded array.
     const fftw_r2r_kind kind = FFTW_REDFT00;
     double* buffer = buffers_[0].data();
     const int foldedLength = g.spectrumColumns;
     rowPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedLength, 1, buffer, nullptr, 1, foldedLength,
-                                           buffer, nullptr, 1, foldedLength, &kind, flags));
+                                           buffer, nullptr, 1, foldedLength, &kind,
+                                           measure ? FFTW_MEASURE : FFTW_ESTIMATE));
     // Down the columns of a folded array, on a chunk gathered into contiguous scratch.
     const int foldedColumnLength = g.foldedRows;
     const int scratchStride = static_cast<int>(g.scratchStride());
@@ -300,9 +305,10 @@ class CorrelationEngine {
     if (progress_ && totalWork_ > 0.0) progress_(std::min(1.0, doneWork_ / totalWork_));
   }
 
-  // Writes the indicator image of the class into the slot, padded with zeros, and replaces
-  // it by its spectrum: each image row is filled and transformed while in cache (the rows
-  // past the grid stay zero and need no transform), then the columns are transformed.
+  // Writes the indicator image of the class into the slot and replaces it by its spectrum:
+  // each image row is filled and transformed while in cache, then the columns are gathered
+  // into scratch, transformed and put back. The padding rows below the grid are zero: they
+  // need no row transform and are not read.
   void transformClass(int32_t slot, int32_t classIndex) {
     const TransformGeometry& g = geometry_;
     double* image = slots_[static_cast<size_t>(slot)].data();
@@ -311,36 +317,52 @@ class CorrelationEngine {
     const size_t columns = static_cast<size_t>(g.columnCount);
     std::atomic<int32_t> nextRow{0};
     pool_->run([&](int32_t) {
-      for (int32_t row = nextRow.fetch_add(kRowChunk); row < g.paddedRows;
+      for (int32_t row = nextRow.fetch_add(kRowChunk); row < g.rowCount;
            row = nextRow.fetch_add(kRowChunk)) {
-        const int32_t end = std::min(row + kRowChunk, g.paddedRows);
+        const int32_t end = std::min(row + kRowChunk, g.rowCount);
         for (int32_t y = row; y < end; ++y) {
           double* out = image + static_cast<size_t>(y) * rowDoubles;
-          if (settings_.transformsOnly) {
-            if (y < g.rowCount) fftw_execute_dft_r2c(forwardRowPlan_.get(), out, asComplex(out));
-            continue;
-          }
-          size_t x = 0;
-          if (y < g.rowCount) {
+          if (!settings_.transformsOnly) {
             const uint8_t* classes = classImage_.data() + static_cast<size_t>(y) * columns;
-            for (; x < columns; ++x) out[x] = classes[x] == code ? 1.0 : 0.0;
+            for (size_t x = 0; x < columns; ++x) out[x] = classes[x] == code ? 1.0 : 0.0;
+            std::memset(out + columns, 0, (rowDoubles - columns) * sizeof(double));
           }
-          std::memset(out + x, 0, (rowDoubles - x) * sizeof(double));
-          if (y < g.rowCount) fftw_execute_dft_r2c(forwardRowPlan_.get(), out, asComplex(out));
+          fftw_execute_dft_r2c(forwardRowPlan_.get(), out, asComplex(out));
         }
       }
     });
     std::atomic<int32_t> nextChunk{0};
     const int32_t chunkCount = (g.spectrumColumns + kSpectrumChunk - 1) / kSpectrumChunk;
-    pool_->run([&](int32_t) {
+    pool_->run([&](int32_t worker) {
+      fftw_complex* scratch = asComplex(scratches_[static_cast<size_t>(worker)].data());
+      const fftw_complex* spectrum = asComplex(image);
+      const size_t rows = static_cast<size_t>(g.paddedRows);
       for (int32_t chunk = nextChunk++; chunk < chunkCount; chunk = nextChunk++) {
         const int32_t firstColumn = chunk * kSpectrumChunk;
         const int32_t span = std::min(kSpectrumChunk, g.spectrumColumns - firstColumn);
         const fftw_plan plan = span == kSpectrumChunk || !lastForwardColumnPlan_.get()
                                    ? forwardColumnPlan_.get()
                                    : lastForwardColumnPlan_.get();
-        fftw_complex* column = asComplex(image) + firstColumn;
-        fftw_execute_dft(plan, column, column);
+        for (int32_t y = 0; y < g.rowCount; ++y) {
+          const fftw_complex* row = spectrum + static_cast<size_t>(y) * g.spectrumColumns + firstColumn;
+          for (int32_t j = 0; j < span; ++j) {
+            scratch[static_cast<size_t>(j) * rows + y][0] = row[j][0];
+            scratch[static_cast<size_t>(j) * rows + y][1] = row[j][1];
+          }
+        }
+        for (int32_t j = 0; j < span; ++j) {
+          std::memset(scratch + static_cast<size_t>(j) * rows + g.rowCount, 0,
+                      (rows - static_cast<size_t>(g.rowCount)) * sizeof(fftw_complex));
+        }
+        fftw_execute_dft(plan, scratch, scratch);
+        fftw_complex* out = asComplex(image) + firstColumn;
+        for (size_t y = 0; y < rows; ++y) {
+          fftw_complex* row = out + y * static_cast<size_t>(g.spectrumColumns);
+          for (int32_t j = 0; j < span; ++j) {
+            row[j][0] = scratch[static_cast<size_t>(j) * rows + y][0];
+            row[j][1] = scratch[static_cast<size_t>(j) * rows + y][1];
+          }
+        }
       }
     });
   }
