@@ -5,12 +5,13 @@
 #
 #   bench/run-benchmarks.sh [BUILD_FOLDER]     (default build/release, built here if needed)
 #
-# Set QUICK=1 to leave out the 3000 x 3000 cases.
+# Set QUICK=1 to leave out the 3000 x 3000 cases, PART=engine or PART=runs for one half.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build=${1:-$source_dir/build/release}
 quick=${QUICK:-0}
+part=${PART:-all}
 
 if [ ! -x /usr/bin/time ]; then
   echo "needs /usr/bin/time (Debian package time; see scripts/dependencies.txt)" >&2
@@ -18,6 +19,7 @@ if [ ! -x /usr/bin/time ]; then
 fi
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESCULAN_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j 3 --target pair_count_benchmark make_grid vesculan-omni >/dev/null
+build=$(cd "$build" && pwd)
 
 program=$build/vesculan-omni
 benchmark=$build/bench/pair_count_benchmark
@@ -43,6 +45,7 @@ timed() {
     "$(awk -v kb="$rss" 'BEGIN { print kb / 1024 }')"
 }
 
+if [ "$part" != runs ]; then
 echo "== The engine alone (same process: engine, transforms alone, reference) =="
 small_filter='^(engine|chooser|reference|engineTransformsOnly)/(100|300|1000|20)/'
 "$benchmark" --benchmark_filter="$small_filter" 2>/dev/null | grep -E '^(engine|chooser|reference)'
@@ -58,7 +61,9 @@ if [ "$quick" != 1 ]; then
   done
 fi
 echo
+fi
 
+[ "$part" = engine ] && exit 0
 echo "== Whole runs of vesculan-omni (reading, counting, writing) =="
 # columns rows classes width seed
 cases=("100 80 5 2 1" "300 300 5 1 2" "1000 1000 8 2 3")

@@ -21,8 +21,8 @@
 namespace vesculan {
 namespace {
 
-// Columns of one strided cosine transform call: eight doubles, one cache line, as the
-// lag table's chunks.
+// Columns of a folded array gathered for one column transform call: eight doubles, one
+// cache line of each row, as in the lag table's chunks.
 constexpr int32_t kColumnChunk = kLagChunkColumns;
 // The most pairs correlated together.
 constexpr int32_t kMaxGroupSize = 8;
@@ -30,12 +30,14 @@ constexpr int32_t kMaxGroupSize = 8;
 constexpr int32_t kRowChunk = 4;
 // Grid work (folded points) per thread below which more threads cost more than they save.
 constexpr int64_t kFoldedPointsPerThread = 16384;
-// Complex spectrum columns of one strided forward transform call (one cache line).
+// Spectrum columns gathered for one forward column transform call: four complex values,
+// one cache line of each row.
 constexpr int32_t kSpectrumChunk = 4;
-// Plans are measured when each thread has at least this many class pairs to correlate.
-// (and the folded arrays have at least kMeasuredPlanPoints points: on smaller ones the
-// measuring takes relatively long and the whole count is fast anyway).
-constexpr int64_t kMeasuredPlanPairsPerThread = 14;
+// The row cosine plan is measured when each thread has at least this many class pairs to
+// correlate (measuring costs about a dozen passes over the rows and gains about a fifth)
+// and the folded arrays have at least kMeasuredPlanPoints points (on smaller ones the
+// whole count is fast anyway).
+constexpr int64_t kMeasuredPlanPairsPerThread = 48;
 constexpr int64_t kMeasuredPlanPoints = int64_t{1} << 18;
 // A forward transform costs about this many pair correlations (for the progress share).
 constexpr double kLoadCostInPairs = 3.0;

@@ -7,7 +7,10 @@
 // the four sign combinations together in the frequency domain and inverts with a
 // two-dimensional cosine transform (DCT-I) a quarter of the size of the full correlation.
 // Each image is zero-padded to twice a length with prime factors 2, 3, 5 and 7 only, so
-// the circular correlation holds every offset once.
+// the circular correlation holds every offset once. Per class one forward real-to-complex
+// transform, per class pair (x <= y) one folded product and one inverse cosine transform;
+// pair (y, x) gets the same counts, since offsets o and -o fall in the same lag. The lag of
+// every offset comes from a table made once with lagIndex.
 //
 // Every value is rounded to the nearest whole number and checked on every run: each within
 // 0.25 of a whole number, offsets beyond the grid zero, the total of a class pair equal to
@@ -23,8 +26,10 @@
 // transformed in blocks, and later classes are transformed again for each block. A refused
 // allocation throws the out-of-memory failure.
 //
-// The work runs on every core of the process's affinity mask, with the floating-point traps
-// suspended (and restored on return, also when a failure is thrown).
+// The work runs on the cores of the process's affinity mask (fewer threads for small grids),
+// as single-threaded FFTW transforms on the engine's own workers, with the floating-point
+// traps suspended: the workers are made inside and inherit that; the caller's traps are
+// restored on return, also when a failure is thrown. lagWidth must not be 0.
 
 #include <cstdint>
 #include <functional>
@@ -41,8 +46,9 @@ struct CorrelationCounterSettings {
   int64_t memoryBudgetBytes = int64_t{3328} * 1024 * 1024;
   // Spectra correlated together in one pass over a shared spectrum (1 to 8).
   int32_t pairGroupSize = 4;
-  // Only the transforms, on zero data, with nothing counted: the floor the engine's time
-  // is measured against.
+  // Only the transforms (with the column gathers they need), on zeroed data, with nothing
+  // filled, multiplied or counted: the floor the engine's time is measured against in the
+  // benchmarks. The tables are left alone.
   bool transformsOnly = false;
 };
 
