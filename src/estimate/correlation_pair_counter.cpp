@@ -29,7 +29,7 @@ constexpr int32_t kMaxGroupSize = 8;
 // Rows one worker takes at a time in the row pass.
 constexpr int32_t kRowChunk = 4;
 // Grid work (folded points) per thread below which more threads cost more than they save.
-constexpr int64_t kFoldedPointsPerThread = 16384;
+constexpr int64_t kFoldedPointsPerThread = 4096;
 // Spectrum columns gathered for one forward column transform call: four complex values,
 // one cache line of each row.
 constexpr int32_t kSpectrumChunk = 4;
