@@ -51,6 +51,7 @@ PairCounterChoice choosePairCounter(const SampleGrid& grid, int32_t classCount) 
 void countPairsChoosingEngine(const SampleGrid& grid, int32_t lagWidth, int32_t classCount,
                               TransiogramTables& tables,
                               const std::function<void(double shareDone)>& progress) {
+  if (progress) progress(0.0);  // the work starts (and its clock) here
   if (choosePairCounter(grid, classCount) == PairCounterChoice::reference) {
     countPairs(grid, lagWidth, tables);
     if (progress) progress(1.0);
