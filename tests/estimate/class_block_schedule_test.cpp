@@ -40,7 +40,9 @@ void expectCompleteAndResident(int32_t classCount, int32_t slotCount, int32_t gr
   }
   EXPECT_EQ(pairs.size(), static_cast<size_t>(classCount * (classCount + 1) / 2))
       << classCount << " classes, " << slotCount << " slots";
-  if (slotCount >= classCount) EXPECT_EQ(loads, classCount);
+  if (slotCount >= classCount) {
+    EXPECT_EQ(loads, classCount);
+  }
 }
 
 TEST(ScheduleClassBlocks, CoversEveryPairOnceWithItsSpectraResident) {
