@@ -22,8 +22,8 @@ int digitCount(int64_t value) {
 
 // Ticks at 0 and at multiples of the smallest round step (1, 2 or 5 times a power of ten)
 // whose labels stand apart at pixelsPerUnit. The label of a tick at the right end is
-// right-aligned to it, the one at 0 left-aligned, so neither reaches into the next panel; a
-// label that would still stick out past the panel frame is left off.
+// right-aligned to it, so it does not reach into the next panel; any other label that would
+// stick out past the panel frame is left off.
 std::vector<AxisTick> lagTicks(int64_t maximum, double pixelsPerUnit, double tickFontSize,
                                double overhang) {
   const double labelWidth =
@@ -50,13 +50,41 @@ std::vector<AxisTick> lagTicks(int64_t maximum, double pixelsPerUnit, double tic
     const double plotWidth = static_cast<double>(maximum) * pixelsPerUnit;
     const double halfWidth = estimatedTextWidth(tick.label.size(), tickFontSize) / 2;
     if (value == 0) {
-      tick.anchor = TextAnchor::start;
+      // One character: centred, it still keeps clear of the panel to the left.
+      tick.anchor = TextAnchor::middle;
     } else if (value == maximum) {
       tick.anchor = TextAnchor::end;
     } else if (position + halfWidth > plotWidth + overhang) {
       tick.labelled = false;
     }
     ticks.push_back(tick);
+  }
+
+  // The last centre gets a labelled tick of its own at the right end where its label fits
+  // beside the others, and always when the step left 0 as the only label; labels it would
+  // run into then give way.
+  if (ticks.back().value != static_cast<double>(maximum)) {
+    const double plotWidth = static_cast<double>(maximum) * pixelsPerUnit;
+    AxisTick end{static_cast<double>(maximum), true, std::to_string(maximum), TextAnchor::end};
+    const double endLeft = plotWidth - estimatedTextWidth(end.label.size(), tickFontSize);
+    const double gap = tickFontSize * 0.8;
+    auto rightEdge = [&](const AxisTick& tick) {
+      return tick.value * pixelsPerUnit +
+             estimatedTextWidth(tick.label.size(), tickFontSize) / 2;
+    };
+    int labelled = 0;
+    bool fits = true;
+    for (const AxisTick& tick : ticks) {
+      if (!tick.labelled) continue;
+      ++labelled;
+      if (rightEdge(tick) > endLeft - gap) fits = false;
+    }
+    if (fits || labelled < 2) {
+      for (AxisTick& tick : ticks) {
+        if (tick.value > 0 && rightEdge(tick) > endLeft - gap) tick.labelled = false;
+      }
+      ticks.push_back(end);
+    }
   }
   return ticks;
 }

@@ -20,7 +20,7 @@ struct AxisTick {
   double value;
   bool labelled;
   std::string label;
-  TextAnchor anchor;  // x ticks: the outer labels are pulled inside their panel
+  TextAnchor anchor;  // x ticks: a label at the right end is pulled inside its panel
 };
 
 struct LegendEntryPlace {

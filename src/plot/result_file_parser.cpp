@@ -326,7 +326,7 @@ void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
     }
 
     const std::string_view centreField = fields[0];
-    const int64_t expectedCentre = lag == 0 ? 0 : set.lagCentre(lag);
+    const int64_t expectedCentre = set.lagCentre(lag);
     int64_t centre = 0;
     if (skipBlanks(centreField, 0) < centreField.size() &&
         centreField.substr(skipBlanks(centreField, 0)) == "***") {

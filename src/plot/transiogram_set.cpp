@@ -6,6 +6,7 @@
 namespace vesculan::plot {
 
 int64_t lagCentreOf(int32_t lag, int32_t lagWidth) {
+  if (lag == 0) return 0;  // the identity table stands at the origin
   return static_cast<int64_t>(lag) * lagWidth - lagWidth / 2;
 }
 

@@ -346,7 +346,7 @@ TEST(LagCentreOf, IsTheCentreTheResultFilesWrite) {
   };
   for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{1, 2, 1}, Case{2, 2, 3}, Case{3, 2, 5},
                        Case{1, 3, 2}, Case{2, 3, 5}, Case{3, 3, 8}, Case{3000, 100, 299950},
-                       Case{0, 1, 0}}) {
+                       Case{0, 1, 0}, Case{0, 2, 0}, Case{0, 7, 0}}) {
     EXPECT_EQ(lagCentreOf(c.lag, c.width), c.centre) << c.lag << " x " << c.width;
   }
 }

@@ -11,8 +11,13 @@ add_executable(plot_fixture_writer ${VESCULAN_PLOT_TESTS}/plot_fixture_writer.cp
                                    ${VESCULAN_PLOT_TESTS}/result_file_fixture.cpp)
 target_include_directories(plot_fixture_writer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
+find_package(ZLIB REQUIRED)
+add_executable(figure_png_check ${VESCULAN_PLOT_TESTS}/figure_png_check.cpp)
+target_include_directories(figure_png_check PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(figure_png_check PRIVATE ZLIB::ZLIB)
+
 # Each figure is rendered to a PNG and checked: every panel has ink, the gaps between
-# panels and the outer margins have none. Chromium and python3 come from
+# panels and the outer margins have none. Chromium and xmllint come from
 # scripts/dependencies.txt; without them the test fails.
 foreach(case "2;2;3" "9;2;40" "35;1;60")
   list(GET case 0 classes)
@@ -21,7 +26,7 @@ foreach(case "2;2;3" "9;2;40" "35;1;60")
   add_test(NAME plot.browser_render.classes_${classes}
            COMMAND bash ${VESCULAN_PLOT_TESTS}/render_in_browser.sh
                    $<TARGET_FILE:vesculan-omni-plot> $<TARGET_FILE:plot_fixture_writer>
-                   ${classes} ${width} ${lags})
+                   $<TARGET_FILE:figure_png_check> ${classes} ${width} ${lags})
   set_tests_properties(plot.browser_render.classes_${classes} PROPERTIES
     LABELS browser TIMEOUT 120)
 endforeach()
