@@ -1,10 +1,21 @@
 #pragma once
 // One open input read in blocks: the sample file (kFileBlockSize bytes a read) or standard
-// input (kConsoleBlockSize bytes a read).
+// input (kConsoleBlockSize bytes a read). Bytes are taken as they are, without any line-end
+// or character-set translation.
+//
+// Ends of data: when the data end without a final LF, one LF is supplied, so the last line
+// counts as a complete line; a further read is the end-of-file failure. On an interactive
+// terminal every block is one typed line: a line cut short by Ctrl-D is completed with an
+// LF, a block that fills kConsoleBlockSize bytes without the console's CR LF at its end is
+// the console-line-too-long failure (so a typed line holds at most 130 characters), and a
+// typed line whose last byte before its line end is Ctrl-Z is the end of the input. A short
+// read from a pipe or a file is no line end: only the end of the data supplies the LF.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "model/open_file_list.hpp"
 
@@ -20,6 +31,16 @@ class TextSource final : public OpenFile {
   // Standard input, named "CON" in reports. Console rules apply when standard input and
   // standard output are both terminals (decided here, once).
   static TextSource standardInput();
+  // Bytes in memory read as if from a file of that name, in kFileBlockSize blocks (or in
+  // kConsoleBlockSize blocks for kind standardInput, as from a pipe). The bytes are not
+  // copied: they must outlive the source.
+  static TextSource fromBytes(std::string_view bytes, std::string name,
+                              TextSourceKind kind = TextSourceKind::file);
+  // Bytes in memory read as typed at an interactive terminal in canonical mode, named
+  // "CON": each block read returns at most one line up to and including its LF; byte 4
+  // (Ctrl-D) pushes out the line typed so far, and at the start of a line makes the read
+  // return nothing. The console rules apply. The bytes must outlive the source.
+  static TextSource fromTypedLines(std::string_view typed);
   // A source that reads a descriptor the caller owns (tests, library users).
   TextSource(int descriptor, TextSourceKind kind, std::string name, bool interactive);
 
@@ -37,29 +58,46 @@ class TextSource final : public OpenFile {
   bool interactive() const noexcept { return interactive_; }
 
   // Next byte, reading a new block when the current one is used up. Throws the end-of-file
-  // or read failure (operation READ, this source's name). Defined in the .cpp; the reader's
-  // scanning loops use the block directly through the accessors below.
+  // or read failure (operation READ, this source's name).
   int nextByte();
 
-  // Block access for scanning in place.
+  // Block access for scanning in place. blockData()[filled()] always holds an LF that is
+  // not part of the data, so a scanning loop may stop on it instead of testing the end.
   const char* blockData() const noexcept { return block_; }
   int32_t position() const noexcept { return position_; }
   int32_t filled() const noexcept { return filled_; }
   void setPosition(int32_t position) noexcept { position_ = position; }
-  // Reads the next block; throws as nextByte does.
+  // Reads the next block and stands at its first byte; throws as nextByte does.
   void refill();
 
  private:
+  enum class Origin : char { descriptor, memory, typedLines };
+
+  TextSource(TextSourceKind kind, std::string name, bool interactive) noexcept;
+  // One block read from wherever the bytes come from: the byte count, 0 at the end of the
+  // data, or -1 with the system's reason in *error.
+  int32_t readBlock(int* error) noexcept;
+  int32_t readMemoryBlock() noexcept;
+  int32_t readTypedLine() noexcept;
+  // The console rules for a block just read from an interactive terminal.
+  void checkTypedLine(int32_t got);
+  [[noreturn]] void fail(Failure failure) const;
+
+  Origin origin_ = Origin::descriptor;
   int descriptor_ = -1;
   TextSourceKind kind_ = TextSourceKind::file;
   std::string name_;
   bool interactive_ = false;
   bool ownsDescriptor_ = false;
-  bool atEndOfData_ = false;  // the final LF has been supplied
+  bool inOpenFileList_ = false;
+  bool lastByteWasLineFeed_ = true;  // no data yet counts as standing at a line start
+  const char* memoryBytes_ = nullptr;
+  size_t memorySize_ = 0;
+  size_t memoryOffset_ = 0;
   int32_t capacity_ = kFileBlockSize;
   int32_t position_ = 0;
   int32_t filled_ = 0;
-  char block_[kFileBlockSize + 1] = {};
+  char block_[kFileBlockSize + 1] = {'\n'};
 };
 
 }  // namespace vesculan

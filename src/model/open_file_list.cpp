@@ -21,11 +21,13 @@ void OpenFileList::remove(OpenFile* file) noexcept {
   }
 }
 
-OpenFile* OpenFileList::takeFirst() noexcept {
-  if (count_ == 0) return nullptr;
-  OpenFile* first = files_[0];
-  remove(first);
-  return first;
+OpenFile* OpenFileList::takeFirst() noexcept { return takeAt(0); }
+
+OpenFile* OpenFileList::takeAt(int32_t index) noexcept {
+  if (index < 0 || index >= count_) return nullptr;
+  OpenFile* file = files_[index];
+  remove(file);
+  return file;
 }
 
 OpenFileList& openFiles() noexcept {

@@ -28,6 +28,8 @@ class OpenFileList {
   int32_t size() const noexcept { return count_; }
   // Removes and returns the file opened first, or nullptr when none is open.
   OpenFile* takeFirst() noexcept;
+  // Removes and returns the file at place index (0 = opened first), or nullptr.
+  OpenFile* takeAt(int32_t index) noexcept;
 
  private:
   OpenFile* files_[kMaxOpenFiles] = {};

@@ -1,20 +1,23 @@
 #pragma once
 // Builds one text line at a time, free-form or formatted by a LineLayout, and hands it to
-// the console or to a result file. (Interface pinned by the run; the implementation owns
-// everything private.)
+// the console or to a result file. Both share the composer, which lays a line out into
+// bytes; they differ only in where the bytes go (see console_writer.hpp and
+// result_file_writer.hpp).
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-#include "model/open_file_list.hpp"
+#include "output/line_composer.hpp"
 #include "output/line_layout.hpp"
 
 namespace vesculan {
 
+class ResultFileWriter;
+
 class TextRecordWriter {
  public:
-  // The one console writer of the run (standard output, named "CON").
+  // The one console writer of the run (standard output, named "CON"). Throws the
+  // out-of-memory FailureReport when its records cannot be had.
   static TextRecordWriter& console();
 
   // Opens (creates or replaces as a whole) a result file and enters it in the open-file
@@ -22,19 +25,36 @@ class TextRecordWriter {
   static TextRecordWriter* openResultFile(const char* name);
 
   void beginLine();                          // a free-form line
-  void beginLine(const LineLayout& layout);  // a formatted line
+  void beginLine(const LineLayout& layout);  // a formatted line; layout lives until endLine
   void putText(std::string_view text);
   void putInteger(int32_t value);
   void putReal(float value);
-  void setRepeatCount(int32_t count);
+  void setRepeatCount(int32_t count) noexcept;
   // Lays the line out and passes it on; throws FailureReport (operation WRITE) when a result
   // file's bytes are refused.
   void endLine();
 
   // Hands the rest of the block to the system, closes the file, leaves the open-file list and
   // frees the writer. Throws FailureReport (operation CLOSE) when the bytes are refused; the
-  // file is closed and the writer freed all the same.
+  // file is closed and the writer freed all the same. Does nothing for nullptr or the console.
   static void closeResultFile(TextRecordWriter* writer);
+
+  TextRecordWriter(const TextRecordWriter&) = delete;
+  TextRecordWriter& operator=(const TextRecordWriter&) = delete;
+
+ protected:
+  TextRecordWriter() = default;
+  virtual ~TextRecordWriter() = default;
+
+  // Room for lines and values of the expected size; throws the out-of-memory FailureReport.
+  void reserveLineRoom(size_t lineBytes, size_t valueCount);
+
+ private:
+  // Takes the finished lines of one endLine, each followed by CR LF.
+  virtual void deliverLines(const ComposedLines& lines) = 0;
+  virtual ResultFileWriter* asResultFile() noexcept { return nullptr; }
+
+  LineComposer composer_;
 };
 
 }  // namespace vesculan

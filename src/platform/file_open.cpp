@@ -19,7 +19,12 @@ int openRetrying(const char* name, int flags, mode_t mode = 0) {
 }
 
 [[noreturn]] void failOpen(int error, const char* name) {
-  throw makeFailureReport(openFailureForErrno(error), FailureOperation::open, name);
+  const Failure failure = openFailureForErrno(error);
+  // Want of memory is no file operation's failure: it carries no operation and no name.
+  throw makeFailureReport(failure,
+                          failure == Failure::outOfMemory ? FailureOperation::none
+                                                          : FailureOperation::open,
+                          name);
 }
 
 }  // namespace
@@ -58,6 +63,11 @@ OpenedFile openWithFallbacks(const char* name) {
 }
 
 int cutToZeroLength(int descriptor) noexcept {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return errno;
+  // A device or a pipe has nothing to cut, and an empty file needs no cut (which a file
+  // opened for reading only could not take).
+  if (!S_ISREG(status.st_mode) || status.st_size == 0) return 0;
   for (;;) {
     if (::ftruncate(descriptor, 0) == 0) return 0;
     if (errno != EINTR) return errno;

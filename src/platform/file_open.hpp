@@ -20,7 +20,9 @@ struct OpenedFile {
 // (operation OPEN, the given name) when every way fails.
 OpenedFile openWithFallbacks(const char* name);
 
-// Cuts an opened regular file to zero length. Returns 0 or the system's reason.
+// Cuts an opened file to zero length when it is a regular file that is not empty; anything
+// else (a device such as /dev/null, an empty file) is left as it is. Returns 0 or the
+// system's reason.
 int cutToZeroLength(int descriptor) noexcept;
 
 }  // namespace vesculan::platform

@@ -1,6 +1,7 @@
 #include "support/program_run.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +60,8 @@ std::string readFileBytes(const fs::path& path) {
 }
 
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                         const fs::path& folder, const std::string& standardInput) {
+                         const fs::path& folder, const std::string& standardInput,
+                         const RunOptions& options) {
   ScratchFolder streams;
   streams.write("stdin", standardInput);
   const fs::path inPath = streams / "stdin";
@@ -79,7 +81,11 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
     int in = ::open(inPath.c_str(), O_RDONLY);
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    if (options.asUnprivilegedUser && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+    }
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -95,6 +101,12 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+ProgramResult runShellScript(const std::string& script, const fs::path& folder,
+                             const std::string& standardInput) {
+  ::setenv("VESCULAN_OMNI", VESCULAN_OMNI_BINARY, 1);
+  return runProgram("/bin/bash", {"-c", script}, folder, standardInput);
 }
 
 ProgramResult runVesculanOmni(const fs::path& folder, const std::string& standardInput,

@@ -34,10 +34,21 @@ struct ProgramResult {
   int signal = 0;
 };
 
+struct RunOptions {
+  // Run as the unprivileged user "nobody" (uid and gid 65534) when the tests run as root, so
+  // that file permissions hold. The folder must then be open to that user.
+  bool asUnprivilegedUser = false;
+};
+
 // Runs binary with arguments in folder, standard input fed from the given bytes (a file,
 // not a terminal), standard output and error collected.
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& folder, const std::string& standardInput);
+                         const std::filesystem::path& folder, const std::string& standardInput,
+                         const RunOptions& options = {});
+
+// Runs a bash script in folder, with $VESCULAN_OMNI naming the console program.
+ProgramResult runShellScript(const std::string& script, const std::filesystem::path& folder,
+                             const std::string& standardInput);
 
 // The console program with the given typed input.
 ProgramResult runVesculanOmni(const std::filesystem::path& folder,

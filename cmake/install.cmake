@@ -1,0 +1,30 @@
+# Installation: the programs, the library with its public headers, a CMake package and the
+# manual page.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS vesculan-omni RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vesculan EXPORT VesculanOmniTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/vesculan)
+target_include_directories(vesculan PUBLIC
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vesculan>)
+
+install(DIRECTORY include/vesculan DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The library's own headers, reached from the public header.
+foreach(room model input estimate output platform)
+  install(DIRECTORY src/${room} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vesculan
+    FILES_MATCHING PATTERN "*.hpp")
+endforeach()
+
+install(EXPORT VesculanOmniTargets NAMESPACE VesculanOmni::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VesculanOmni)
+configure_package_config_file(cmake/VesculanOmniConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VesculanOmniConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VesculanOmni)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VesculanOmniConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VesculanOmniConfig.cmake
+  ${PROJECT_BINARY_DIR}/VesculanOmniConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VesculanOmni)
+
+install(FILES docs/vesculan-omni.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

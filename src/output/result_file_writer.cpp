@@ -1,0 +1,104 @@
+#include "output/result_file_writer.hpp"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "model/failure_report.hpp"
+#include "platform/errno_failures.hpp"
+#include "platform/file_open.hpp"
+#include "platform/raw_io.hpp"
+
+namespace vesculan {
+namespace {
+
+// Room for the longest line of the result files (3854 characters) and its values.
+constexpr size_t kResultLineRoom = 4096;
+constexpr size_t kResultValueRoom = 1024;
+
+}  // namespace
+
+ResultFileWriter::ResultFileWriter(const char* name) : name_(name) {
+  reserveLineRoom(kResultLineRoom, kResultValueRoom);
+}
+
+ResultFileWriter::~ResultFileWriter() {
+  if (descriptor_ >= 0) (void)platform::closeDescriptor(descriptor_);
+}
+
+ResultFileWriter* ResultFileWriter::open(const char* name) {
+  std::unique_ptr<ResultFileWriter> writer;
+  try {
+    writer.reset(new ResultFileWriter(name));
+  } catch (const std::bad_alloc&) {
+    throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+  }
+  // Entered before the file is touched: a full list creates no file.
+  openFiles().add(writer.get(), name);
+  try {
+    const platform::OpenedFile opened = platform::openWithFallbacks(name);
+    writer->descriptor_ = opened.descriptor;
+    writer->cutPending_ = opened.existedBefore;
+  } catch (...) {
+    openFiles().remove(writer.get());
+    throw;
+  }
+  return writer.release();
+}
+
+void ResultFileWriter::deliverLines(const ComposedLines& lines) {
+  if (cutPending_) {
+    cutPending_ = false;
+    if (const int error = platform::cutToZeroLength(descriptor_); error != 0) {
+      throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write,
+                              name_);
+    }
+  }
+  addToBlock(lines.data(), lines.size());
+}
+
+void ResultFileWriter::addToBlock(const char* bytes, size_t count) {
+  while (count > 0) {
+    if (blockSize_ == kWriteBlockSize) handOverFullBlock();
+    const size_t room = kWriteBlockSize - blockSize_;
+    const size_t taken = count < room ? count : room;
+    std::memcpy(block_ + blockSize_, bytes, taken);
+    blockSize_ += taken;
+    bytes += taken;
+    count -= taken;
+  }
+}
+
+void ResultFileWriter::handOverFullBlock() {
+  const int error = platform::writeAll(descriptor_, block_, blockSize_);
+  blockSize_ = 0;  // refused bytes are dropped, never handed over twice
+  if (error != 0) {
+    throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write, name_);
+  }
+}
+
+void ResultFileWriter::closeFile() {
+  std::unique_ptr<ResultFileWriter> owned(this);
+  openFiles().remove(this);
+  int error = 0;
+  if (descriptor_ >= 0) {
+    if (blockSize_ > 0) error = platform::writeAll(descriptor_, block_, blockSize_);
+    blockSize_ = 0;
+    const int closeError = platform::closeDescriptor(descriptor_);
+    descriptor_ = -1;
+    if (error == 0) error = closeError;
+  }
+  if (error != 0) {
+    throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::close, name_);
+  }
+}
+
+void ResultFileWriter::closeFileAfterFault() noexcept {
+  if (descriptor_ < 0) return;
+  if (blockSize_ > 0) (void)platform::writeAll(descriptor_, block_, blockSize_);
+  blockSize_ = 0;
+  (void)platform::closeDescriptor(descriptor_);
+  descriptor_ = -1;
+}
+
+}  // namespace vesculan

@@ -1,0 +1,53 @@
+#pragma once
+// A result file's writer: lines gathered in a block of kWriteBlockSize bytes, a full block
+// handed to the system only when a further byte is to be added, the partial block at
+// closing. An existing file is opened unchanged and cut to zero length before its first line,
+// so that it ends up holding exactly the lines written since the opening.
+//
+// The writer is entered in the run's open-file list for its whole life, so that the end of
+// the run (closeFile) or the arithmetic-fault handler (closeFileAfterFault) can close it.
+
+#include <cstddef>
+#include <string>
+
+#include "model/limits.hpp"
+#include "model/open_file_list.hpp"
+#include "output/text_record_writer.hpp"
+
+namespace vesculan {
+
+class ResultFileWriter final : public TextRecordWriter, public OpenFile {
+ public:
+  // Opens name with the fallbacks of platform::openWithFallbacks and enters the writer in
+  // openFiles(). Throws FailureReport: the open failures (OPEN, the name), out of memory.
+  static ResultFileWriter* open(const char* name);
+
+  // Hands the partial block to the system, closes the file, leaves openFiles() and frees
+  // this writer (it must not be used afterwards). Throws FailureReport (CLOSE, the name)
+  // when the bytes or the closing are refused; the file is closed and the writer freed
+  // all the same.
+  void closeFile() override;
+  // Hands over the partial block and closes, ignoring failures; only write and close, for
+  // the signal handler. The writer stays allocated and in no further use.
+  void closeFileAfterFault() noexcept override;
+
+  const std::string& name() const noexcept { return name_; }
+
+  ~ResultFileWriter() override;
+
+ private:
+  explicit ResultFileWriter(const char* name);
+
+  void deliverLines(const ComposedLines& lines) override;
+  ResultFileWriter* asResultFile() noexcept override { return this; }
+  void addToBlock(const char* bytes, size_t count);
+  void handOverFullBlock();
+
+  std::string name_;
+  int descriptor_ = -1;
+  bool cutPending_ = false;
+  size_t blockSize_ = 0;
+  char block_[kWriteBlockSize];
+};
+
+}  // namespace vesculan

@@ -1,0 +1,46 @@
+#include "run/numeric_environment.hpp"
+
+#include <unistd.h>
+
+#include "model/open_file_list.hpp"
+#include "output/console_line.hpp"
+#include "platform/raw_io.hpp"
+#include "run/end_of_run.hpp"
+
+namespace vesculan {
+namespace {
+
+// The complete reports, fixed at build time so that the handler only writes bytes.
+constexpr char kInvalidReport[] =
+    "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n";
+constexpr char kDivisionReport[] =
+    "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n";
+constexpr char kOverflowReport[] =
+    "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+
+void handleTrap(platform::ArithmeticFault fault) noexcept { handleArithmeticFault(fault); }
+
+}  // namespace
+
+void setUpNumericEnvironment() noexcept { platform::enableArithmeticTraps(handleTrap); }
+
+void handleArithmeticFault(platform::ArithmeticFault fault) noexcept {
+  const char* report = kInvalidReport;
+  size_t length = sizeof kInvalidReport - 1;
+  if (fault == platform::ArithmeticFault::divisionByZero) {
+    report = kDivisionReport;
+    length = sizeof kDivisionReport - 1;
+  } else if (fault == platform::ArithmeticFault::overflow) {
+    report = kOverflowReport;
+    length = sizeof kOverflowReport - 1;
+  }
+  platform::writeIgnoringResult(platform::kStandardError, report, length);
+  if (!runEnding) {
+    runEnding = true;
+    while (OpenFile* file = openFiles().takeFirst()) file->closeFileAfterFault();
+    writePendingConsoleLineEnd();
+  }
+  ::_exit(1);
+}
+
+}  // namespace vesculan

@@ -1,0 +1,36 @@
+// A stand-in for the program's console dialogue, for the terminal tests of the reader: it
+// leaves the prompt line open, reads one integer in one read request from standard input
+// and shows the outcome as "[value=V open=M]" or "[failure=N READ(NAME) open=M]", where M
+// tells whether the console line is still marked as left open.
+
+#include <cstdio>
+#include <cstring>
+
+#include "input/free_form_reader.hpp"
+#include "input/text_source.hpp"
+#include "model/failure_report.hpp"
+#include "output/console_line.hpp"
+#include "platform/raw_io.hpp"
+
+int main() {
+  using namespace vesculan;
+  const char prompt[] = "Tolerance width:";
+  platform::writeIgnoringResult(platform::kStandardOutput, prompt, std::strlen(prompt));
+  consoleLineLeftOpen = true;
+
+  char shown[128];
+  int32_t width = 0;
+  try {
+    TextSource input = TextSource::standardInput();
+    FreeFormReader reader(input);
+    reader.beginRead();
+    reader.readInteger(width);
+    reader.endRead();
+    std::snprintf(shown, sizeof shown, "[value=%d open=%d]", width, consoleLineLeftOpen ? 1 : 0);
+  } catch (const FailureReport& report) {
+    std::snprintf(shown, sizeof shown, "[failure=%04d READ(%s) open=%d]", report.number,
+                  report.fileName.c_str(), consoleLineLeftOpen ? 1 : 0);
+  }
+  platform::writeIgnoringResult(platform::kStandardOutput, shown, std::strlen(shown));
+  return 0;
+}

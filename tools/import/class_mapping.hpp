@@ -1,0 +1,42 @@
+#pragma once
+// From raster values to class codes. Integer values that all lie in 1 to kMaxClasses are
+// the codes as they stand; otherwise the distinct values are numbered 1 to K in rising
+// order. Cells without data get kNoDataCode, and no raster value can become 0 or
+// kNoDataCode: such a value is renumbered like any other outside 1 to kMaxClasses.
+
+#include <cstdint>
+#include <vector>
+
+#include "raster_source.hpp"
+
+namespace vesculan::import {
+
+enum class MappingKind { KeptAsCodes, Renumbered };
+
+struct ClassEntry {
+  int32_t code = 0;
+  int64_t rasterValue = 0;
+  int64_t cellCount = 0;
+};
+
+struct ClassifiedGrid {
+  int32_t columnCount = 0;
+  int32_t rowCount = 0;
+  std::vector<int32_t> codes;  // row-major, top row first
+  MappingKind mapping = MappingKind::KeptAsCodes;
+  int32_t lastClass = 0;             // the class range is 1 to lastClass
+  std::vector<ClassEntry> classes;   // the codes present, rising
+  int64_t noDataCellCount = 0;
+
+  int32_t code(int32_t column, int32_t row) const {  // both from 0
+    return codes[static_cast<size_t>(row) * static_cast<size_t>(columnCount) +
+                 static_cast<size_t>(column)];
+  }
+};
+
+// Throws ImportFailure for a value that is not an integer (naming the first in reading
+// order), for more than kMaxClasses distinct values (naming their number), and for a window
+// without a single cell of data.
+ClassifiedGrid classifyCells(const RasterCells& cells);
+
+}  // namespace vesculan::import

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of vesculan-omni-import:
+//   vesculan-omni-import RASTER [--band N] [--window COL,ROW,WIDTH,HEIGHT] [--output FILE]
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vesculan::import {
+
+// A rectangle of raster cells. column and row are offsets from the top-left cell of the
+// raster, counted from 0 as GDAL counts them (the first row is the northmost).
+struct RasterWindow {
+  int64_t column = 0;
+  int64_t row = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+};
+
+struct ImportArguments {
+  bool helpRequested = false;
+  bool versionRequested = false;
+  std::string rasterPath;
+  int bandNumber = 1;
+  std::optional<RasterWindow> window;
+  std::string outputPath = "sampledata.txt";
+};
+
+// The arguments after the program name. Throws ImportFailure on a malformed command line.
+ImportArguments parseImportArguments(std::span<const std::string> arguments);
+
+// The texts --help and --version print.
+std::string importHelpText();
+std::string importVersionText();
+
+}  // namespace vesculan::import
