@@ -52,6 +52,8 @@ PlotCommand parsePlotCommandLine(const std::vector<std::string>& arguments) {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       command.helpWanted = true;
+    } else if (argument == "--version") {
+      command.versionWanted = true;
     } else if (auto output = optionValue(arguments, index, "--output")) {
       if (outputGiven) throw UsageError("--output is given twice");
       if (output->empty()) throw UsageError("--output: the file name is empty");
@@ -75,7 +77,8 @@ std::string figurePath(const PlotCommand& command) {
 
 std::string plotUsageText() {
   return std::string("Usage: ") + kPlotProgramName +
-         " [DIR] [--output FILE] [--classes LIST] [--help]\n"
+         " [DIR] [--output FILE] [--classes LIST]\n"
+         "       " + kPlotProgramName + " --help | --version\n"
          "\n"
          "Draws the transiograms of a VesculanOmni run as one SVG figure: a matrix of panels,\n"
          "row i for the from-class, column j for the to-class, each showing the transition\n"
@@ -89,6 +92,7 @@ std::string plotUsageText() {
          "  --output FILE   write the figure to FILE instead of DIR/VesculanOmni.svg\n"
          "  --classes LIST  draw only these classes, e.g. 1,3,5 or 2-4 or 1,4-6\n"
          "  --help, -h      show this text and exit\n"
+         "  --version       show the version and exit\n"
          "\n"
          "The figure is written to a temporary file beside its place and then renamed, so a\n"
          "failed run leaves no partial figure behind.\n"

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of vesculan-omni-plot: [DIR] [--output FILE] [--classes LIST] [--help].
+// The command line of vesculan-omni-plot: [DIR] [--output FILE] [--classes LIST], or --help
+// or --version.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@ inline constexpr const char* kFigureFileName = "VesculanOmni.svg";
 
 struct PlotCommand {
   bool helpWanted = false;
+  bool versionWanted = false;
   std::string folder;               // the result files' folder; "" is the working directory
   std::string outputPath;           // "" is kFigureFileName in the folder
   std::vector<int32_t> classes;     // the classes to draw, rising; empty draws all

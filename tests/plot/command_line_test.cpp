@@ -26,6 +26,7 @@ TEST(ParsePlotCommandLine, ReadsFolderAndOptionsInAnyOrder) {
       {{"--classes", "2-4"}, "", "", {2, 3, 4}, false},
       {{"--help"}, "", "", {}, true},
       {{"-h", "runs"}, "runs", "", {}, true},
+      {{"--version"}, "", "", {}, false},
       {{"--", "-odd-name"}, "-odd-name", "", {}, false},
       {{"-"}, "-", "", {}, false},
   };
@@ -36,6 +37,8 @@ TEST(ParsePlotCommandLine, ReadsFolderAndOptionsInAnyOrder) {
     EXPECT_EQ(command.classes, c.classes);
     EXPECT_EQ(command.helpWanted, c.help);
   }
+  EXPECT_TRUE(parsePlotCommandLine({"--version"}).versionWanted);
+  EXPECT_FALSE(parsePlotCommandLine({"--help"}).versionWanted);
 }
 
 TEST(ParsePlotCommandLine, RefusesWhatItCannotCarryOut) {

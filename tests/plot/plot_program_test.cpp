@@ -114,11 +114,18 @@ TEST(PlotProgram, ExplainsItselfOnHelp) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.standardOutput.rfind(
-                "Usage: vesculan-omni-plot [DIR] [--output FILE] [--classes LIST] [--help]\n", 0),
+                "Usage: vesculan-omni-plot [DIR] [--output FILE] [--classes LIST]\n"
+                "       vesculan-omni-plot --help | --version\n",
+                0),
             0u);
   for (const char* part : {"--output FILE", "--classes LIST", "Exit status: 0", "1 when", "2 for"}) {
     EXPECT_NE(result.standardOutput.find(part), std::string::npos) << part;
   }
+  EXPECT_TRUE(folder.entries().empty());
+
+  const ProgramResult version = runPlot(folder, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.standardOutput, "vesculan-omni-plot " VESCULAN_PROJECT_VERSION "\n");
   EXPECT_TRUE(folder.entries().empty());
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Draws the figure of a made-up run, renders it in headless Chromium and checks the picture:
-#   render_in_browser.sh PLOT_TOOL FIXTURE_WRITER PNG_CHECK CLASSES WIDTH LAGS
+# Draws a figure, renders it in headless Chromium and checks the picture:
+#   render_in_browser.sh PLOT_TOOL PNG_CHECK fixture FIXTURE_WRITER CLASSES WIDTH LAGS
+#   render_in_browser.sh PLOT_TOOL PNG_CHECK run VESCULAN_OMNI SAMPLE_FILE WIDTH
+# "fixture" draws made-up result files; "run" runs the console program on a sample file.
 # Set VESCULAN_PLOT_KEEP=FOLDER to keep the figure and the screenshot there.
 set -euo pipefail
-tool=$1 writer=$2 checker=$3 classes=$4 width=$5 lags=$6
+tool=$1 checker=$2 mode=$3
+shift 3
 
 fail() {
   echo "render_in_browser: $*" >&2
@@ -15,7 +18,18 @@ command -v xmllint >/dev/null || fail "xmllint is not installed (see scripts/dep
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/profile"
-"$writer" "$work/run" "$classes" "$width" "$lags"
+case "$mode" in
+  fixture)
+    "$1" "$work/run" "$2" "$3" "$4"
+    name="classes-$2"
+    ;;
+  run)
+    cp "$2" "$work/run/sampledata.txt"
+    (cd "$work/run" && printf '%s\n' "$3" | "$1" >/dev/null) || fail "the console program failed"
+    name=$(basename "$2" .txt)
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
 "$tool" "$work/run" >/dev/null
 figure="$work/run/VesculanOmni.svg"
 xmllint --noout "$figure" || fail "the figure is not well-formed XML"
@@ -36,7 +50,7 @@ fi
 
 if [ -n "${VESCULAN_PLOT_KEEP:-}" ]; then
   mkdir -p "$VESCULAN_PLOT_KEEP"
-  cp "$figure" "$VESCULAN_PLOT_KEEP/figure-$classes.svg"
-  cp "$work/figure.png" "$VESCULAN_PLOT_KEEP/figure-$classes.png"
+  cp "$figure" "$VESCULAN_PLOT_KEEP/figure-$name.svg"
+  cp "$work/figure.png" "$VESCULAN_PLOT_KEEP/figure-$name.png"
 fi
 "$checker" check "$figure" "$work/figure.png"

@@ -12,6 +12,10 @@
 #include "plot/plot_error.hpp"
 #include "plot/plot_run.hpp"
 
+#ifndef VESCULAN_VERSION
+#define VESCULAN_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr int kExitSuccess = 0;
@@ -32,6 +36,10 @@ int main(int argc, char** argv) {
         parsePlotCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (command.helpWanted) {
       std::fputs(plotUsageText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+    }
+    if (command.versionWanted) {
+      std::printf("%s %s\n", kPlotProgramName, VESCULAN_VERSION);
       return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
     }
     const PlotSummary summary = drawTransiogramFigure(command);
