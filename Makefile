@@ -21,6 +21,7 @@ test: build
 	  -DVESCULAN_BUILD_BENCHMARKS=OFF >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/fuzz.sh 20
 
 clean:
 	rm -rf build

@@ -84,12 +84,54 @@ void FreeFormReader::endRead() {
   if (source_.interactive()) consoleLineLeftOpen = false;
 }
 
+// The common value, such as "12 " or "-9999\n": blanks, an optional sign and at most nine
+// decimal digits, ended by a blank, a comma or an LF, all within the block. It is converted
+// while it is scanned; anything else is left to the full scan.
+bool FreeFormReader::takePlainDecimal(int32_t& target) noexcept {
+  const char* next = next_;
+  while (*next == ' ') ++next;  // stops at the LF behind the block at the latest
+  const bool negative = *next == '-';
+  next += negative || *next == '+';
+  const char* const digits = next;
+  uint32_t magnitude = 0;
+  while (static_cast<unsigned char>(*next - '0') < 10 && next - digits < 9) {
+    magnitude = magnitude * 10 + static_cast<uint32_t>(*next - '0');
+    ++next;
+  }
+  if (next == digits || next >= blockEnd_) return false;
+  switch (*next) {
+    case ' ':
+      lastSeparator = Separator::blank;
+      break;
+    case '\n':
+      lastSeparator = Separator::blank;
+      valueEndedLine = true;
+      break;
+    case ',':
+      lastSeparator = Separator::comma;
+      break;
+    default:
+      return false;
+  }
+  next_ = next + 1;
+  const int32_t value =
+      negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  tokenIsNull_ = false;
+  tokenValue_ = value;
+  target = value;
+  return true;
+}
+
 void FreeFormReader::scanValue(int32_t& target) {
   mode = Mode::plain;
   valueEndedLine = false;
   clearToken();
-  bool repeatPending = false;
   loadBlock();
+  if (takePlainDecimal(target)) {
+    storePosition();
+    return;
+  }
+  bool repeatPending = false;
   for (;;) {
     if (next_ == blockEnd_) refillBlock();
     const ByteClass byteClass = classOf(*next_);
@@ -242,15 +284,6 @@ void FreeFormReader::endValueAfterConstant() {
   }
 }
 
-void FreeFormReader::loadBlock() noexcept {
-  next_ = source_.blockData() + source_.position();
-  blockEnd_ = source_.blockData() + source_.filled();
-}
-
-void FreeFormReader::storePosition() noexcept {
-  source_.setPosition(static_cast<int32_t>(next_ - source_.blockData()));
-}
-
 void FreeFormReader::refillBlock() {
   moveTokenSpanToStorage();
   source_.setPosition(source_.filled());
@@ -272,12 +305,6 @@ void FreeFormReader::skipThroughLineFeed() {
     }
     refillBlock();
   }
-}
-
-void FreeFormReader::clearToken() noexcept {
-  tokenSpan_ = nullptr;
-  tokenSpanLength_ = 0;
-  tokenStoredLength_ = 0;
 }
 
 void FreeFormReader::appendToToken(const char* begin, const char* end) {

@@ -30,13 +30,19 @@ class FreeFormReader {
 
   void resetRequestState() noexcept;
   void scanValue(int32_t& target);
+  bool takePlainDecimal(int32_t& target) noexcept;
   void takeRepeatCount();
   void scanCharacterConstant();
   void endValueAfterConstant();
 
   // The byte cursor over the source's block.
-  void loadBlock() noexcept;
-  void storePosition() noexcept;
+  void loadBlock() noexcept {
+    next_ = source_.blockData() + source_.position();
+    blockEnd_ = source_.blockData() + source_.filled();
+  }
+  void storePosition() noexcept {
+    source_.setPosition(static_cast<int32_t>(next_ - source_.blockData()));
+  }
   void refillBlock();
   // At a CR or LF: passes the line end, that is everything up to and including the next LF.
   void passLineEnd();
@@ -45,7 +51,11 @@ class FreeFormReader {
   // The token is a run of bytes in the current block as long as it can be; it is copied
   // into tokenStorage_ when it goes on in the next block or around skipped bytes.
   bool tokenEmpty() const noexcept { return tokenSpanLength_ == 0 && tokenStoredLength_ == 0; }
-  void clearToken() noexcept;
+  void clearToken() noexcept {
+    tokenSpan_ = nullptr;
+    tokenSpanLength_ = 0;
+    tokenStoredLength_ = 0;
+  }
   void appendToToken(const char* begin, const char* end);
   void appendCurrentByte();
   void moveTokenSpanToStorage() noexcept;

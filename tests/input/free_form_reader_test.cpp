@@ -125,6 +125,8 @@ TEST(FreeFormReader, ConvertsByTheIntegerRules) {
       {"most negative with a leading zero", "-02147483648\n", {1}, {}, Failure::integerOverflow},
       {"most negative with a plus", "+2147483648\n", {1}, {}, Failure::integerOverflow},
       {"largest", "2147483647 -2147483647\n", {2}, {{INT32_MAX, -INT32_MAX}}},
+      {"nine and ten digits", "999999999 -999999999,1000000000 -1000000000 +5\n", {5},
+       {{999999999, -999999999, 1000000000, -1000000000, 5}}},
       {"Ctrl-Z ends the digits", "12\x1a" "34\n", {1}, {{12}}},
       {"Ctrl-Z alone reads as 0", "\x1a\n", {1}, {{0}}},
       {"NUL ends the token", "12\0" "34 5\n"s, {2}, {{12, 5}}},

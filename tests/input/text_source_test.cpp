@@ -7,12 +7,15 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "input/reader_test_support.hpp"
 #include "model/failure_report.hpp"
+#include "model/open_file_list.hpp"
 #include "output/console_line.hpp"
+#include "support/program_run.hpp"
 
 namespace vesculan {
 namespace {
@@ -65,6 +68,32 @@ TEST(TextSource, ReadsOneBlockPerReadOfItsKindsSize) {
     EXPECT_EQ(source.filled(), size);
     EXPECT_EQ(source.blockData()[source.filled()], '\n') << "the stop mark behind the block";
   }
+}
+
+// The sample file stays in the open-file list until it is closed, also when it is moved
+// and when the end-of-run closing takes it from the list.
+TEST(TextSource, KeepsAnOpenedFileInTheOpenFileList) {
+  testing::ScratchFolder folder;
+  folder.write("sampledata.txt", "5\n");
+  const std::string path = (folder / "sampledata.txt").string();
+  ASSERT_EQ(openFiles().size(), 0);
+  {
+    TextSource opened = TextSource::openFile(path.c_str());
+    EXPECT_EQ(openFiles().size(), 1);
+    TextSource moved(std::move(opened));
+    EXPECT_EQ(openFiles().size(), 1);
+    EXPECT_EQ(runRequests(moved, {1}).values, (Values{{5}}));
+    OpenFile* first = openFiles().takeFirst();
+    EXPECT_EQ(first, &moved);
+    first->closeFile();
+    EXPECT_EQ(openFiles().size(), 0);
+  }
+  {
+    TextSource opened = TextSource::openFile(path.c_str());
+    opened.close();
+    EXPECT_EQ(openFiles().size(), 0);
+  }
+  EXPECT_EQ(openFiles().size(), 0);
 }
 
 TEST(TextSource, SuppliesTheFinalLineFeedOnce) {
@@ -127,7 +156,9 @@ TEST(TextSource, AppliesTheConsoleRulesToTypedLines) {
       {"130 characters", digits130 + "\n", {1}, {{7}}},
       {"130 characters and CR LF fill the block", digits130 + "\r\n", {1}, {{7}}},
       {"131 characters", std::string(130, '0') + "7\n", {1}, {}, Failure::consoleLineTooLong},
-      {"131 characters, blanks after the value", std::string("7").append(130, ' ').append("\n"), {1}, {},
+      {"131 characters, blanks after the value", std::string("7").append(130, ' ').append("\n"),
+       {1},
+       {},
        Failure::consoleLineTooLong},
       {"a much longer line", std::string(400, ' ') + "7\n", {1}, {},
        Failure::consoleLineTooLong},
