@@ -14,7 +14,7 @@ echo "== Running vesculan-omni in $folder with tolerance width $width"
 echo
 for file in "$folder"/VesculanOmni_*.txt; do
   echo "== $file ($(wc -l <"$file") lines); first lines, cut at 100 characters:"
-  head -n 6 "$file" | tr -d '\r' | cut -c 1-100
+  head -n 8 "$file" | tr -d '\r' | cut -c 1-100
 done
 if [ -x "$root/$build/tools/plot/vesculan-omni-plot" ]; then
   "$root/$build/tools/plot/vesculan-omni-plot" "$folder"
