@@ -195,24 +195,37 @@ bool LineComposer::layOutPass(const LineLayout& layout, bool walkLeading, size_t
       const int32_t width = field.width();
       const char* const text = group.trailingTextData();
       const int32_t textLength = group.trailingTextLength();
+      const size_t valuesLeft = static_cast<size_t>(valuesEnd - state.value);
+      // A repetition whose field finds no value ends the line (its blanks dropped).
+      const size_t taken = std::min(repetitions, valuesLeft);
+      complete = taken == repetitions;
       char* out = state.out;
-      const FieldValue* value = state.value;
-      for (size_t repetition = 0; repetition < repetitions; ++repetition) {
-        if (value == valuesEnd) {
-          complete = false;
-          break;
+      if (taken > 0) {
+        for (; state.pendingBlanks > 0; --state.pendingBlanks) *out++ = ' ';
+      }
+      const FieldValue* const values = state.value;
+      // Room was made for the longest trailing text after every field.
+      if (field.kind() == LayoutItemKind::fixedField && width == 7 && field.decimals() == 4) {
+        for (size_t index = 0; index < taken; ++index) {
+          // The field of every value in the result files: with constants the compiler turns
+          // the digit and blank loops into straight code, about three times as fast.
+          if (values[index].isReal) {
+            renderFixedField(values[index].real, 7, 4, out);
+          } else {
+            std::memset(out, '*', 7);
+          }
+          std::memcpy(out + 7, text, RepeatGroup::kMaxTrailingText);
+          out += 7 + textLength;
         }
-        if (repetition == 0) {
-          for (; state.pendingBlanks > 0; --state.pendingBlanks) *out++ = ' ';
+      } else {
+        for (size_t index = 0; index < taken; ++index) {
+          renderField(field, values[index], out);
+          std::memcpy(out + width, text, RepeatGroup::kMaxTrailingText);
+          out += width + textLength;
         }
-        renderField(field, *value++, out);
-        out += width;
-        // Room was made for the longest trailing text after every field.
-        std::memcpy(out, text, RepeatGroup::kMaxTrailingText);
-        out += textLength;
       }
       state.out = out;
-      state.value = value;
+      state.value = values + taken;
     } else {
       for (size_t repetition = 0; repetition < repetitions && complete; ++repetition) {
         complete = walkItems(group.begin(), group.end(), valuesEnd, state);
