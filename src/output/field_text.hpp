@@ -29,19 +29,10 @@ constexpr Unsigned128 powerOfTen(int32_t exponent) noexcept {
   return power;
 }
 
-inline constexpr uint64_t kPowersOfTen64[] = {1ull,
-                                               10ull,
-                                               100ull,
-                                               1000ull,
-                                               10000ull,
-                                               100000ull,
-                                               1000000ull,
-                                               10000000ull,
-                                               100000000ull,
-                                               1000000000ull,
-                                               10000000000ull,
-                                               100000000000ull,
-                                               1000000000000ull};
+inline constexpr uint64_t kPowersOfTen64[] = {
+    1ull,           10ull,           100ull,          1000ull,      10000ull,
+    100000ull,      1000000ull,      10000000ull,     100000000ull, 1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull};
 
 struct PowersOfTen {
   Unsigned128 values[kMaxFieldWidth + 1];
@@ -131,7 +122,7 @@ inline void renderIntegerField(int32_t value, int32_t width, char* out) noexcept
 // blanks on the left; width asterisks when the text does not fit (or the value is not
 // finite). width is 1..kMaxFieldWidth, decimals 1..kMaxFixedDecimals.
 [[gnu::always_inline]] inline void renderFixedField(float value, int32_t width, int32_t decimals,
-                                                 char* out) noexcept {
+                                                    char* out) noexcept {
   using namespace field_text_detail;
   const uint32_t bits = std::bit_cast<uint32_t>(value);
   const bool negative = (bits >> 31) != 0;

@@ -62,9 +62,9 @@ void LineComposer::ensureRoom(size_t extra) {
 
 void LineComposer::requireLine(LineKind kind, const char* operation) const {
   if (kind_ != kind) {
-    throw std::logic_error(std::string(operation) +
-                           (kind_ == LineKind::none ? ": no line begun"
-                                                    : ": not allowed on this kind of line"));
+    throw std::logic_error(std::string(operation) + (kind_ == LineKind::none
+                                                         ? ": no line begun"
+                                                         : ": not allowed on this kind of line"));
   }
 }
 
@@ -185,7 +185,8 @@ bool LineComposer::layOutPass(const LineLayout& layout, bool walkLeading, size_t
                               const FieldValue* valuesEnd, PassCursor& cursor) noexcept {
   WalkState state{cursor.out, cursor.value, 0};
   bool complete = true;
-  if (walkLeading) complete = walkItems(layout.leadingBegin(), layout.leadingEnd(), valuesEnd, state);
+  if (walkLeading)
+    complete = walkItems(layout.leadingBegin(), layout.leadingEnd(), valuesEnd, state);
   if (complete && layout.hasGroup()) {
     const RepeatGroup& group = layout.group();
     if (group.isFieldThenText()) {

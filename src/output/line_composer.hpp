@@ -78,7 +78,6 @@ class LineComposer {
   enum class LineKind : uint8_t { none, freeForm, formatted };
   enum class ItemKind : uint8_t { none, text, integer };
 
-
   bool tryAddValue(FieldValue value) noexcept {
     if (kind_ != LineKind::formatted || valueCount_ == valueCapacity_) return false;
     values_[valueCount_++] = value;

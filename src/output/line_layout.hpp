@@ -178,8 +178,8 @@ class LineLayout {
 // The layouts of the result files.
 
 // A blank, then each class proportion as " .dddd;" (7.4 and a semicolon).
-inline constexpr LineLayout kProportionsLayout{
-    {BlankItem{}}, RepeatGroup{FixedField{7, 4}, LiteralItem{";"}}};
+inline constexpr LineLayout kProportionsLayout{{BlankItem{}},
+                                               RepeatGroup{FixedField{7, 4}, LiteralItem{";"}}};
 
 // "  h ;" then "p( i, j);" for each pair, one blank between pairs.
 inline constexpr LineLayout kHeaderLayout{

@@ -65,8 +65,7 @@ void ResultFileWriter::addToBlock(const char* bytes, size_t count) {
     // call and no copy. Only whole blocks go; at least one byte stays behind.
     const size_t handedOver = (total - 1) / kWriteBlockSize * kWriteBlockSize;
     const size_t fromBytes = handedOver - blockSize_;
-    const int error =
-        platform::writeAllGathered(descriptor_, block_, blockSize_, bytes, fromBytes);
+    const int error = platform::writeAllGathered(descriptor_, block_, blockSize_, bytes, fromBytes);
     blockSize_ = 0;  // refused bytes are dropped, never handed over twice
     if (error != 0) {
       throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write,

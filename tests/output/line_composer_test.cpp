@@ -57,9 +57,9 @@ TEST(FreeFormLine, LaysOutTextsAndIntegers) {
       {{" Write Result"}, "  Write Result"},
       {{"Tolerance width:"}, " Tolerance width:"},
       {{}, " "},
-      {{7}, std::string(11, ' ') + "7"},                    // first item: no extra blank
+      {{7}, std::string(11, ' ') + "7"},  // first item: no extra blank
       {{7, -8}, std::string(11, ' ') + "7" + std::string(10, ' ') + "-8"},  // one more
-      {{"a", 1, "b", 2}, " a          1b          2"},        // after a text: none
+      {{"a", 1, "b", 2}, " a          1b          2"},                      // after a text: none
       {{INT32_MIN, INT32_MAX}, " -2147483648  2147483647"},
       {{"x", ""}, " x"},
   };
@@ -129,8 +129,7 @@ TEST(FormattedLine, LayoutWithoutGroupResumesAtItsFirstItem) {
 TEST(FormattedLine, ValueOfTheOtherKindIsMarkedWithAsterisks) {
   const LineLayout layout{{IntegerField{3}, LiteralItem{";"}, FixedField{5, 2}}};
   EXPECT_EQ(formatted(layout, 1, {0.5f, 7}), "***;*****\r\n");
-  EXPECT_EQ(formatted(kLagLayout, 3, {0.5f, 0.5f, 3, 0.25f}),
-            " ***;  .5000;*******;  .2500;\r\n");
+  EXPECT_EQ(formatted(kLagLayout, 3, {0.5f, 0.5f, 3, 0.25f}), " ***;  .5000;*******;  .2500;\r\n");
 }
 
 TEST(FormattedLine, GroupsOfOneFieldAndTextsOfAnyKind) {
