@@ -140,14 +140,7 @@ struct WalkState {
   const int32_t width = field.width();
   // A value of the other kind than its field is marked like one that does not fit.
   if (field.kind() == LayoutItemKind::fixedField && value.isReal) {
-    const int32_t decimals = field.decimals();
-    if (width == 7 && decimals == 4) {
-      // The field of every value in the result files: with constants the compiler turns
-      // the digit and blank loops into straight code, about three times as fast.
-      renderFixedField(value.real, 7, 4, out);
-    } else {
-      renderFixedField(value.real, width, decimals, out);
-    }
+    renderFixedField(value.real, width, field.decimals(), out);
   } else if (field.kind() == LayoutItemKind::integerField && !value.isReal) {
     renderIntegerField(value.integer, width, out);
   } else {
