@@ -1,6 +1,7 @@
 #include "estimate/transiogram_estimation.hpp"
 
 #include "estimate/lag_binning.hpp"
+#include "estimate/pair_counting.hpp"
 #include "estimate/reference_pair_counter.hpp"
 #include "estimate/transition_probabilities.hpp"
 #include "model/failure_report.hpp"
@@ -20,10 +21,9 @@ int32_t prepareLagCount(const SampleGrid& grid, int32_t lagWidth) {
 
 void estimateTransiogramTables(const SampleGrid& grid, int32_t lagWidth, int32_t lagCount,
                           TransiogramTables& tables, const ProgressCallback& progress) {
-  (void)progress;
   const int32_t classCount = grid.classCount;
   clearTransiogramTables(classCount, lagCount, tables);
-  countPairs(grid, lagWidth, tables);
+  countPairsChoosingEngine(grid, lagWidth, classCount, tables, progress);
   computeTransitionProbabilities(classCount, lagCount, tables);
   fillLagZeroTable(classCount, tables);
   computeClassProportions(grid, classCount, tables);

@@ -1,0 +1,17 @@
+#pragma once
+// Seeded synthetic sample grids for the benchmarks: patchy classes and some cells without
+// data.
+
+#include <cstdint>
+
+#include "model/sample_grid.hpp"
+
+namespace vesculan::bench {
+
+// Fills columns x rows cells of grid with classes 1..classCount in patches (a few cells
+// across), about noDataShare of the cells holding no data (0 or -9999). The same seed gives
+// the same grid.
+void fillSyntheticGrid(SampleGrid& grid, int32_t columns, int32_t rows, int32_t classCount,
+                       double noDataShare, uint32_t seed);
+
+}  // namespace vesculan::bench

@@ -1,0 +1,15 @@
+#include "estimate/usable_core_count.hpp"
+
+#include <sched.h>
+
+namespace vesculan {
+
+int32_t usableCoreCount() noexcept {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int count = CPU_COUNT(&cores);
+  return count >= 1 ? count : 1;
+}
+
+}  // namespace vesculan
