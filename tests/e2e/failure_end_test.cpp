@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // The result files of a normal run of grid with the typed width.
 struct NormalRun {
   std::string file1, file2;
