@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
 # Runs the console program on the bundled soil map in a scratch folder and shows the result.
+# Usage: scripts/demo.sh [BUILD_DIR [DEMO_DIR]]   (defaults: build/release, build/demo)
 set -euo pipefail
-build=${1:-build/release}
 root=$(cd "$(dirname "$0")/.." && pwd)
-folder="$root/build/demo"
+build=$(cd "$root" && cd "${1:-build/release}" && pwd)
+folder=${2:-$root/build/demo}
 rm -rf "$folder"
 mkdir -p "$folder"
 cp "$root/examples/meuse_soil.txt" "$folder/sampledata.txt"
 width=2
 
 echo "== Running vesculan-omni in $folder with tolerance width $width"
-(cd "$folder" && printf '%s\n' "$width" | "$root/$build/vesculan-omni" | tr -d '\r')
+(cd "$folder" && printf '%s\n' "$width" | "$build/vesculan-omni" | tr -d '\r')
 echo
 for file in "$folder"/VesculanOmni_*.txt; do
   echo "== $file ($(wc -l <"$file") lines); first lines, cut at 100 characters:"
-  head -n 6 "$file" | tr -d '\r' | cut -c 1-100
+  head -n 8 "$file" | tr -d '\r' | cut -c 1-100
 done
-if [ -x "$root/$build/tools/plot/vesculan-omni-plot" ]; then
-  "$root/$build/tools/plot/vesculan-omni-plot" "$folder"
-  echo
-  echo "== Figure of the transiograms: $folder/VesculanOmni.svg"
-fi
+echo
+"$build/tools/plot/vesculan-omni-plot" "$folder"
+echo "== Figure of the transiograms: $folder/VesculanOmni.svg"

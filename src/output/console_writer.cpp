@@ -12,9 +12,7 @@ constexpr size_t kConsoleLineRoom = 256;
 
 }  // namespace
 
-ConsoleWriter::ConsoleWriter() {
-  reserveLineRoom(kConsoleLineRoom, 0);
-}
+ConsoleWriter::ConsoleWriter() { reserveLineRoom(kConsoleLineRoom, 0); }
 
 void ConsoleWriter::deliverLines(const ComposedLines& lines) {
   for (size_t index = 0; index < lines.lineCount(); ++index) {

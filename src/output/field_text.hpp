@@ -29,6 +29,11 @@ constexpr Unsigned128 powerOfTen(int32_t exponent) noexcept {
   return power;
 }
 
+inline constexpr uint64_t kPowersOfTen64[] = {
+    1ull,           10ull,           100ull,          1000ull,      10000ull,
+    100000ull,      1000000ull,      10000000ull,     100000000ull, 1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull};
+
 struct PowersOfTen {
   Unsigned128 values[kMaxFieldWidth + 1];
   constexpr PowersOfTen() : values() {
@@ -69,13 +74,13 @@ inline char* writeDigitsBackward(Unsigned128 value, char* end) noexcept {
 // asterisks when it is longer.
 inline void placeRightAligned(const char* begin, const char* end, int32_t width,
                               char* out) noexcept {
-  const int32_t length = static_cast<int32_t>(end - begin);
-  if (length > width) {
-    std::memset(out, '*', static_cast<size_t>(width));
+  char* cursor = out + width;
+  if (end - begin > width) {
+    while (cursor != out) *--cursor = '*';
     return;
   }
-  std::memset(out, ' ', static_cast<size_t>(width - length));
-  std::memcpy(out + (width - length), begin, static_cast<size_t>(length));
+  while (end != begin) *--cursor = *--end;
+  while (cursor != out) *--cursor = ' ';
 }
 
 // The digits of the scaled value N = |value| * 10^decimals rounded, as the fixed-point
@@ -116,7 +121,8 @@ inline void renderIntegerField(int32_t value, int32_t width, char* out) noexcept
 // from zero), no zero before the point, a minus only when a written digit is not zero,
 // blanks on the left; width asterisks when the text does not fit (or the value is not
 // finite). width is 1..kMaxFieldWidth, decimals 1..kMaxFixedDecimals.
-inline void renderFixedField(float value, int32_t width, int32_t decimals, char* out) noexcept {
+[[gnu::always_inline]] inline void renderFixedField(float value, int32_t width, int32_t decimals,
+                                                    char* out) noexcept {
   using namespace field_text_detail;
   const uint32_t bits = std::bit_cast<uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
@@ -138,12 +144,33 @@ inline void renderFixedField(float value, int32_t width, int32_t decimals, char*
   bool anyDigitNonZero;
   if (exponent < 0 && decimals <= 11) {
     // significand * 10^decimals < 2^24 * 10^11 < 2^61: the 64-bit path.
-    const uint64_t scaledUp =
-        significand * static_cast<uint64_t>(kPowersOfTen.values[decimals]);
+    const uint64_t scaledUp = significand * kPowersOfTen64[decimals];
     const int32_t shift = -exponent;
     const uint64_t rounded =
         shift >= 64 ? 0 : (scaledUp >> shift) + ((scaledUp >> (shift - 1)) & 1u);
-    anyDigitNonZero = rounded != 0;
+    if (rounded < kPowersOfTen64[decimals]) {
+      // Below 1 once rounded, the case of every probability: written straight into place.
+      const bool minus = negative && rounded != 0;
+      const int32_t length = decimals + 1 + (minus ? 1 : 0);
+      if (length > width) {
+        std::memset(out, '*', static_cast<size_t>(width));
+        return;
+      }
+      char* cursor = out + width;
+      uint64_t digits = rounded;
+      int32_t remaining = decimals;
+      for (; remaining >= 2; remaining -= 2) {
+        cursor -= 2;
+        std::memcpy(cursor, kDigitPairs + 2 * (digits % 100), 2);
+        digits /= 100;
+      }
+      if (remaining == 1) *--cursor = static_cast<char>('0' + digits % 10);
+      *--cursor = '.';
+      if (minus) *--cursor = '-';
+      while (cursor != out) *--cursor = ' ';
+      return;
+    }
+    anyDigitNonZero = true;
     begin = writeFixedTextBackward(rounded, decimals, end);
   } else if (exponent < 0) {
     // significand * 10^decimals < 2^24 * 10^31 < 2^128.

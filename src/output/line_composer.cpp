@@ -36,9 +36,16 @@ size_t boundOfItems(const LayoutItem* begin, const LayoutItem* end) noexcept {
 
 void LineComposer::reserve(size_t lineBytes, size_t valueCount) {
   growTo(lineBytes);
-  values_.reserve(valueCount);
+  if (valueCount > valueCapacity_) {
+    std::unique_ptr<FieldValue[]> grown(new FieldValue[valueCount]);
+    std::copy(values_.get(), values_.get() + valueCount_, grown.get());
+    values_ = std::move(grown);
+    valueCapacity_ = valueCount;
+  }
   lineStarts_.reserve(4);
 }
+
+void LineComposer::growValues() { reserve(0, std::max<size_t>(64, 2 * valueCapacity_)); }
 
 void LineComposer::growTo(size_t needed) {
   if (needed <= capacity_) return;
@@ -55,9 +62,9 @@ void LineComposer::ensureRoom(size_t extra) {
 
 void LineComposer::requireLine(LineKind kind, const char* operation) const {
   if (kind_ != kind) {
-    throw std::logic_error(std::string(operation) +
-                           (kind_ == LineKind::none ? ": no line begun"
-                                                    : ": not allowed on this kind of line"));
+    throw std::logic_error(std::string(operation) + (kind_ == LineKind::none
+                                                         ? ": no line begun"
+                                                         : ": not allowed on this kind of line"));
   }
 }
 
@@ -76,7 +83,7 @@ void LineComposer::beginFormatted(const LineLayout& layout) {
   kind_ = LineKind::formatted;
   layout_ = &layout;
   repeatCount_ = 0;
-  values_.clear();
+  valueCount_ = 0;
   size_ = 0;
   lineStarts_.clear();
 }
@@ -89,9 +96,10 @@ void LineComposer::addText(std::string_view text) {
   lastItem_ = ItemKind::text;
 }
 
-void LineComposer::addInteger(int32_t value) {
+void LineComposer::addIntegerSlowly(int32_t value) {
   if (kind_ == LineKind::formatted) {
-    values_.push_back(FieldValue{value, 0.0f, false});
+    growValues();
+    addInteger(value);
     return;
   }
   requireLine(LineKind::freeForm, "putInteger");
@@ -103,9 +111,10 @@ void LineComposer::addInteger(int32_t value) {
   lastItem_ = ItemKind::integer;
 }
 
-void LineComposer::addReal(float value) {
+void LineComposer::addRealSlowly(float value) {
   requireLine(LineKind::formatted, "putReal");
-  values_.push_back(FieldValue{0, value, true});
+  growValues();
+  addReal(value);
 }
 
 void LineComposer::endTextLine() {
@@ -114,10 +123,118 @@ void LineComposer::endTextLine() {
   bytes_[size_++] = '\n';
 }
 
+namespace {
+
+// Where laying out a line stands; kept in locals while the items are gone through, since
+// the character stores may alias anything in memory but no register.
+struct WalkState {
+  char* out;
+  const LineComposer::FieldValue* value;
+  int32_t pendingBlanks;
+};
+
+// Writes the field's width of characters at out for value.
+[[gnu::always_inline]] inline void renderField(const LayoutItem& field,
+                                               const LineComposer::FieldValue& value,
+                                               char* out) noexcept {
+  const int32_t width = field.width();
+  // A value of the other kind than its field is marked like one that does not fit.
+  if (field.kind() == LayoutItemKind::fixedField && value.isReal) {
+    renderFixedField(value.real, width, field.decimals(), out);
+  } else if (field.kind() == LayoutItemKind::integerField && !value.isReal) {
+    renderIntegerField(value.integer, width, out);
+  } else {
+    std::memset(out, '*', static_cast<size_t>(width));
+  }
+}
+
+// Goes once through the items [begin, end); false when a field finds no value left.
+[[gnu::always_inline]] inline bool walkItems(const LayoutItem* begin, const LayoutItem* end,
+                                             const LineComposer::FieldValue* valuesEnd,
+                                             WalkState& state) noexcept {
+  for (const LayoutItem* item = begin; item != end; ++item) {
+    const LayoutItemKind kind = item->kind();
+    if (kind == LayoutItemKind::blank) {
+      ++state.pendingBlanks;
+      continue;
+    }
+    const bool isField = kind != LayoutItemKind::literal;
+    if (isField && state.value == valuesEnd) return false;
+    for (; state.pendingBlanks > 0; --state.pendingBlanks) *state.out++ = ' ';
+    if (!isField) {
+      const std::string_view text = item->text();
+      for (const char character : text) *state.out++ = character;
+      continue;
+    }
+    renderField(*item, *state.value++, state.out);
+    state.out += item->width();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LineComposer::layOutPass(const LineLayout& layout, bool walkLeading, size_t repetitions,
+                              const FieldValue* valuesEnd, PassCursor& cursor) noexcept {
+  WalkState state{cursor.out, cursor.value, 0};
+  bool complete = true;
+  if (walkLeading)
+    complete = walkItems(layout.leadingBegin(), layout.leadingEnd(), valuesEnd, state);
+  if (complete && layout.hasGroup()) {
+    const RepeatGroup& group = layout.group();
+    if (group.isFieldThenText()) {
+      // Each repetition is the field and a fixed text: no blank is owed inside the group,
+      // so only the blanks of the leading items can be, before the first field.
+      const LayoutItem& field = *group.begin();
+      const int32_t width = field.width();
+      const char* const text = group.trailingTextData();
+      const int32_t textLength = group.trailingTextLength();
+      const size_t valuesLeft = static_cast<size_t>(valuesEnd - state.value);
+      // A repetition whose field finds no value ends the line (its blanks dropped).
+      const size_t taken = std::min(repetitions, valuesLeft);
+      complete = taken == repetitions;
+      char* out = state.out;
+      if (taken > 0) {
+        for (; state.pendingBlanks > 0; --state.pendingBlanks) *out++ = ' ';
+      }
+      const FieldValue* const values = state.value;
+      // Room was made for the longest trailing text after every field.
+      if (field.kind() == LayoutItemKind::fixedField && width == 7 && field.decimals() == 4) {
+        for (size_t index = 0; index < taken; ++index) {
+          // The field of every value in the result files: with constants the compiler turns
+          // the digit and blank loops into straight code, about three times as fast.
+          if (values[index].isReal) {
+            renderFixedField(values[index].real, 7, 4, out);
+          } else {
+            std::memset(out, '*', 7);
+          }
+          std::memcpy(out + 7, text, RepeatGroup::kMaxTrailingText);
+          out += 7 + textLength;
+        }
+      } else {
+        for (size_t index = 0; index < taken; ++index) {
+          renderField(field, values[index], out);
+          std::memcpy(out + width, text, RepeatGroup::kMaxTrailingText);
+          out += width + textLength;
+        }
+      }
+      state.out = out;
+      state.value = values + taken;
+    } else {
+      for (size_t repetition = 0; repetition < repetitions && complete; ++repetition) {
+        complete = walkItems(group.begin(), group.end(), valuesEnd, state);
+      }
+    }
+  }
+  cursor.out = state.out;
+  cursor.value = state.value;
+  return complete;
+}
+
 void LineComposer::layOutFormatted() {
   const LineLayout& layout = *layout_;
-  const FieldValue* value = values_.data();
-  const FieldValue* const valuesEnd = value + values_.size();
+  const FieldValue* value = values_.get();
+  const FieldValue* const valuesEnd = value + valueCount_;
   const size_t repetitions = static_cast<size_t>(std::max(repeatCount_, 1));
   const size_t leadingBound = boundOfItems(layout.leadingBegin(), layout.leadingEnd());
   const size_t groupBound =
@@ -130,73 +247,14 @@ void LineComposer::layOutFormatted() {
     // Every repetition but the last one gone through takes a value (a group holds a field).
     const size_t passRepetitions =
         layout.hasGroup() ? std::min(repetitions, static_cast<size_t>(valuesEnd - value) + 1) : 0;
-    ensureRoom((walkLeading ? leadingBound : 0) + groupBound * passRepetitions + 2);
+    ensureRoom((walkLeading ? leadingBound : 0) + groupBound * passRepetitions + 2 +
+               RepeatGroup::kMaxTrailingText);
     lineStarts_.push_back(size_);
 
-    char* out = bytes_.get() + size_;
-    int32_t pendingBlanks = 0;
-    // Adds one item; false when a field finds no value left, which ends the line.
-    auto layOutItem = [&](const LayoutItem& item) -> bool {
-      switch (item.kind()) {
-        case LayoutItemKind::blank:
-          ++pendingBlanks;
-          return true;
-        case LayoutItemKind::literal: {
-          std::memset(out, ' ', static_cast<size_t>(pendingBlanks));
-          out += pendingBlanks;
-          pendingBlanks = 0;
-          const std::string_view text = item.text();
-          std::memcpy(out, text.data(), text.size());
-          out += text.size();
-          return true;
-        }
-        case LayoutItemKind::integerField:
-        case LayoutItemKind::fixedField: {
-          if (value == valuesEnd) return false;
-          std::memset(out, ' ', static_cast<size_t>(pendingBlanks));
-          out += pendingBlanks;
-          pendingBlanks = 0;
-          const int32_t width = item.width();
-          // A value of the other kind than its field is marked like one that does not fit.
-          if (item.kind() == LayoutItemKind::fixedField) {
-            if (value->isReal) {
-              renderFixedField(value->real, width, item.decimals(), out);
-            } else {
-              std::memset(out, '*', static_cast<size_t>(width));
-            }
-          } else if (!value->isReal) {
-            renderIntegerField(value->integer, width, out);
-          } else {
-            std::memset(out, '*', static_cast<size_t>(width));
-          }
-          out += width;
-          ++value;
-          return true;
-        }
-      }
-      return true;
-    };
-
-    bool valuesRanOut = false;
-    if (walkLeading) {
-      for (const LayoutItem* item = layout.leadingBegin(); item != layout.leadingEnd(); ++item) {
-        if (!layOutItem(*item)) {
-          valuesRanOut = true;
-          break;
-        }
-      }
-    }
-    if (!valuesRanOut && layout.hasGroup()) {
-      const RepeatGroup& group = layout.group();
-      for (size_t repetition = 0; repetition < passRepetitions && !valuesRanOut; ++repetition) {
-        for (const LayoutItem& item : group) {
-          if (!layOutItem(item)) {
-            valuesRanOut = true;
-            break;
-          }
-        }
-      }
-    }
+    PassCursor cursor{bytes_.get() + size_, value};
+    const bool valuesRanOut = !layOutPass(layout, walkLeading, passRepetitions, valuesEnd, cursor);
+    value = cursor.value;
+    char* out = cursor.out;
     // Blanks still owed are dropped.
     *out++ = '\r';
     *out++ = '\n';

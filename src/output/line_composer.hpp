@@ -47,24 +47,57 @@ class LineComposer {
   // The layout must stay alive until finish().
   void beginFormatted(const LineLayout& layout);
   void addText(std::string_view text);
-  void addInteger(int32_t value);
-  void addReal(float value);
+  void addInteger(int32_t value) {
+    if (!tryAddValue(FieldValue{{.integer = value}, false})) addIntegerSlowly(value);
+  }
+  void addReal(float value) {
+    if (!tryAddValue(FieldValue{{.real = value}, true})) addRealSlowly(value);
+  }
+  // The common case, inline: a value of a formatted line while there is room for it.
+  // False (nothing done) otherwise.
+  bool tryAddInteger(int32_t value) noexcept {
+    return tryAddValue(FieldValue{{.integer = value}, false});
+  }
+  bool tryAddReal(float value) noexcept { return tryAddValue(FieldValue{{.real = value}, true}); }
   void setRepeatCount(int32_t count) noexcept { repeatCount_ = count; }
   // Lays the line out and ends it; the result stays valid until the next begin.
   ComposedLines finish();
 
   bool lineOpen() const noexcept { return kind_ != LineKind::none; }
 
+  // A value of a formatted line, as given.
+  struct FieldValue {
+    union {
+      int32_t integer;
+      float real;
+    };
+    bool isReal;
+  };
+
  private:
   enum class LineKind : uint8_t { none, freeForm, formatted };
   enum class ItemKind : uint8_t { none, text, integer };
 
-  struct FieldValue {
-    int32_t integer;
-    float real;
-    bool isReal;
-  };
+  bool tryAddValue(FieldValue value) noexcept {
+    if (kind_ != LineKind::formatted || valueCount_ == valueCapacity_) return false;
+    values_[valueCount_++] = value;
+    return true;
+  }
 
+  // Where laying out a line stands between passes.
+  struct PassCursor {
+    char* out;
+    const FieldValue* value;
+  };
+  // Goes through the layout once (the leading items when walkLeading, then the group
+  // `repetitions` times); false when a field finds no value left. Blanks owed at the end
+  // are dropped.
+  static bool layOutPass(const LineLayout& layout, bool walkLeading, size_t repetitions,
+                         const FieldValue* valuesEnd, PassCursor& cursor) noexcept;
+
+  void addIntegerSlowly(int32_t value);
+  void addRealSlowly(float value);
+  void growValues();
   void requireLine(LineKind kind, const char* operation) const;
   void ensureRoom(size_t extra);
   void growTo(size_t needed);
@@ -76,7 +109,9 @@ class LineComposer {
   int32_t repeatCount_ = 0;
   ItemKind lastItem_ = ItemKind::none;  // free-form lines: the kind of the item before
 
-  std::vector<FieldValue> values_;
+  std::unique_ptr<FieldValue[]> values_;
+  size_t valueCount_ = 0;
+  size_t valueCapacity_ = 0;
   std::vector<size_t> lineStarts_;
   std::unique_ptr<char[]> bytes_;
   size_t size_ = 0;

@@ -99,13 +99,38 @@ class RepeatGroup {
       holdsField = holdsField || item.isField();
     }
     if (!holdsField) throw std::invalid_argument("RepeatGroup: no field");
+    findFieldThenText();
   }
 
   constexpr const LayoutItem* begin() const noexcept { return items_; }
   constexpr const LayoutItem* end() const noexcept { return items_ + size_; }
   constexpr int32_t size() const noexcept { return size_; }
 
+  // Whether the group is one field followed by literals only (no blank), as the value
+  // lines of the result files are; the renderer then lays out each repetition as the field
+  // and trailingText(), at most kMaxTrailingText characters.
+  static constexpr int32_t kMaxTrailingText = 16;
+  constexpr bool isFieldThenText() const noexcept { return fieldThenText_; }
+  constexpr const char* trailingTextData() const noexcept { return trailingText_; }
+  constexpr int32_t trailingTextLength() const noexcept { return trailingLength_; }
+
  private:
+  constexpr void findFieldThenText() noexcept {
+    if (!items_[0].isField()) return;
+    int32_t length = 0;
+    for (int32_t index = 1; index < size_; ++index) {
+      if (items_[index].kind() != LayoutItemKind::literal) return;
+      const std::string_view text = items_[index].text();
+      if (length + static_cast<int32_t>(text.size()) > kMaxTrailingText) return;
+      for (const char character : text) trailingText_[length++] = character;
+    }
+    trailingLength_ = length;
+    fieldThenText_ = true;
+  }
+
+  bool fieldThenText_ = false;
+  char trailingText_[kMaxTrailingText] = {};
+  int32_t trailingLength_ = 0;
   LayoutItem items_[kMaxGroupItems] = {LayoutItem(BlankItem{}), LayoutItem(BlankItem{}),
                                        LayoutItem(BlankItem{}), LayoutItem(BlankItem{}),
                                        LayoutItem(BlankItem{}), LayoutItem(BlankItem{}),
@@ -153,8 +178,8 @@ class LineLayout {
 // The layouts of the result files.
 
 // A blank, then each class proportion as " .dddd;" (7.4 and a semicolon).
-inline constexpr LineLayout kProportionsLayout{
-    {BlankItem{}}, RepeatGroup{FixedField{7, 4}, LiteralItem{";"}}};
+inline constexpr LineLayout kProportionsLayout{{BlankItem{}},
+                                               RepeatGroup{FixedField{7, 4}, LiteralItem{";"}}};
 
 // "  h ;" then "p( i, j);" for each pair, one blank between pairs.
 inline constexpr LineLayout kHeaderLayout{

@@ -58,23 +58,24 @@ void ResultFileWriter::deliverLines(const ComposedLines& lines) {
 }
 
 void ResultFileWriter::addToBlock(const char* bytes, size_t count) {
-  while (count > 0) {
-    if (blockSize_ == kWriteBlockSize) handOverFullBlock();
-    const size_t room = kWriteBlockSize - blockSize_;
-    const size_t taken = count < room ? count : room;
-    std::memcpy(block_ + blockSize_, bytes, taken);
-    blockSize_ += taken;
-    bytes += taken;
-    count -= taken;
+  const size_t total = blockSize_ + count;
+  if (total > kWriteBlockSize) {
+    // Every full block that a further byte follows is handed over now: the block and the
+    // front of the new bytes in one gathered write, so that a long line costs one system
+    // call and no copy. Only whole blocks go; at least one byte stays behind.
+    const size_t handedOver = (total - 1) / kWriteBlockSize * kWriteBlockSize;
+    const size_t fromBytes = handedOver - blockSize_;
+    const int error = platform::writeAllGathered(descriptor_, block_, blockSize_, bytes, fromBytes);
+    blockSize_ = 0;  // refused bytes are dropped, never handed over twice
+    if (error != 0) {
+      throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write,
+                              name_);
+    }
+    bytes += fromBytes;
+    count -= fromBytes;
   }
-}
-
-void ResultFileWriter::handOverFullBlock() {
-  const int error = platform::writeAll(descriptor_, block_, blockSize_);
-  blockSize_ = 0;  // refused bytes are dropped, never handed over twice
-  if (error != 0) {
-    throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write, name_);
-  }
+  std::memcpy(block_ + blockSize_, bytes, count);
+  blockSize_ += count;
 }
 
 void ResultFileWriter::closeFile() {

@@ -40,8 +40,9 @@ class ResultFileWriter final : public TextRecordWriter, public OpenFile {
 
   void deliverLines(const ComposedLines& lines) override;
   ResultFileWriter* asResultFile() noexcept override { return this; }
+  // Adds bytes to the block, handing over the full blocks that further bytes follow.
+  // Throws FailureReport (WRITE) when the system refuses them.
   void addToBlock(const char* bytes, size_t count);
-  void handOverFullBlock();
 
   std::string name_;
   int descriptor_ = -1;

@@ -26,8 +26,8 @@ RowBlock rowsOfFile(int32_t number, int32_t classCount) {
   return {firstRow, lastRow};
 }
 
-void writeFirstFileHead(TextRecordWriter& file, const TransiogramTables& tables,
-                        int32_t lagWidth, int32_t classCount) {
+void writeFirstFileHead(TextRecordWriter& file, const TransiogramTables& tables, int32_t lagWidth,
+                        int32_t classCount) {
   file.beginLine();
   file.putText("Tolerance width (data pairs into one lag)");
   file.putInteger(lagWidth);
@@ -46,8 +46,7 @@ void writeFirstFileHead(TextRecordWriter& file, const TransiogramTables& tables,
 void writeResultFile(int32_t number, const TransiogramTables& tables, int32_t lagWidth,
                      int32_t lagCount, int32_t classCount, const std::string& folder) {
   const RowBlock rows = rowsOfFile(number, classCount);
-  const int32_t pairCount =
-      classCount > 0 ? (rows.lastRow - rows.firstRow + 1) * classCount : 0;
+  const int32_t pairCount = classCount > 0 ? (rows.lastRow - rows.firstRow + 1) * classCount : 0;
 
   const std::string name =
       folder.empty() ? kResultFileNames[number - 1] : folder + "/" + kResultFileNames[number - 1];

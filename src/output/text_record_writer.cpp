@@ -55,7 +55,7 @@ void TextRecordWriter::putText(std::string_view text) {
   }
 }
 
-void TextRecordWriter::putInteger(int32_t value) {
+void TextRecordWriter::putIntegerSlowly(int32_t value) {
   try {
     composer_.addInteger(value);
   } catch (const std::bad_alloc&) {
@@ -63,7 +63,7 @@ void TextRecordWriter::putInteger(int32_t value) {
   }
 }
 
-void TextRecordWriter::putReal(float value) {
+void TextRecordWriter::putRealSlowly(float value) {
   try {
     composer_.addReal(value);
   } catch (const std::bad_alloc&) {

@@ -27,8 +27,12 @@ class TextRecordWriter {
   void beginLine();                          // a free-form line
   void beginLine(const LineLayout& layout);  // a formatted line; layout lives until endLine
   void putText(std::string_view text);
-  void putInteger(int32_t value);
-  void putReal(float value);
+  void putInteger(int32_t value) {
+    if (!composer_.tryAddInteger(value)) putIntegerSlowly(value);
+  }
+  void putReal(float value) {
+    if (!composer_.tryAddReal(value)) putRealSlowly(value);
+  }
   void setRepeatCount(int32_t count) noexcept;
   // Lays the line out and passes it on; throws FailureReport (operation WRITE) when a result
   // file's bytes are refused.
@@ -52,6 +56,8 @@ class TextRecordWriter {
  private:
   // Takes the finished lines of one endLine, each followed by CR LF.
   virtual void deliverLines(const ComposedLines& lines) = 0;
+  void putIntegerSlowly(int32_t value);
+  void putRealSlowly(float value);
   virtual ResultFileWriter* asResultFile() noexcept { return nullptr; }
 
   LineComposer composer_;

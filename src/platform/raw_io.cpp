@@ -1,6 +1,7 @@
 #include "platform/raw_io.hpp"
 
 #include <cerrno>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vesculan::platform {
@@ -27,6 +28,31 @@ int writeAll(int descriptor, const char* bytes, size_t count) noexcept {
     count -= static_cast<size_t>(written);
   }
   return 0;
+}
+
+int writeAllGathered(int descriptor, const char* first, size_t firstCount, const char* second,
+                     size_t secondCount) noexcept {
+  while (firstCount > 0) {
+    iovec parts[2] = {{const_cast<char*>(first), firstCount},
+                      {const_cast<char*>(second), secondCount}};
+    const ssize_t written = ::writev(descriptor, parts, secondCount > 0 ? 2 : 1);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    size_t taken = static_cast<size_t>(written);
+    if (taken >= firstCount) {
+      taken -= firstCount;
+      second += taken;
+      secondCount -= taken;
+      firstCount = 0;
+    } else {
+      first += taken;
+      firstCount -= taken;
+    }
+  }
+  return writeAll(descriptor, second, secondCount);
 }
 
 void writeIgnoringResult(int descriptor, const char* bytes, size_t count) noexcept {

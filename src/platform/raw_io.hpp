@@ -19,6 +19,12 @@ ssize_t readBlock(int descriptor, char* buffer, size_t capacity, int* error) noe
 // Async-signal-safe.
 int writeAll(int descriptor, const char* bytes, size_t count) noexcept;
 
+// Writes the bytes of first and then those of second, all of them, in as few system calls as
+// the system allows (one gathered write when it takes everything). Returns 0, or the
+// system's reason. Async-signal-safe.
+int writeAllGathered(int descriptor, const char* first, size_t firstCount, const char* second,
+                     size_t secondCount) noexcept;
+
 // Writes and ignores the outcome (console lines, reports). Async-signal-safe.
 void writeIgnoringResult(int descriptor, const char* bytes, size_t count) noexcept;
 

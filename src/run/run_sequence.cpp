@@ -13,6 +13,7 @@
 #include "output/text_record_writer.hpp"
 #include "run/end_of_run.hpp"
 #include "run/failure_reporting.hpp"
+#include "run/progress_indicator.hpp"
 #include "run/run_tables.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -48,7 +49,10 @@ void runSteps() {
   const int32_t lagCount = prepareLagCount(grid, lagWidth);
 
   printConsoleLine("Calculate TRANSIOGRAMS");
-  estimateTransiogramTables(grid, lagWidth, lagCount, tables);
+  {
+    ProgressIndicator progress;  // erased before the next console line
+    estimateTransiogramTables(grid, lagWidth, lagCount, tables, progress.callback());
+  }
 
   printConsoleLine(" Write Result");
   writeResultFiles(tables, lagWidth, lagCount, grid.classCount);

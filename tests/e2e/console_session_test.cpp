@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.hpp"
 #include "support/program_run.hpp"
 #include "support/pty_session.hpp"
 
 namespace vesculan::testing {
 namespace {
 
-constexpr char kPromptShown[] =
-    " Read data in ASCII format in sampledata.txt.\r\nTolerance width:\r\n";
-constexpr char kSmallGrid[] = "1 3\n1 2\n1\n2\n1\n";
+// At a terminal the reader ends the prompt's line before it waits for the typed width.
+const std::string kPromptShown = kUpToPrompt + "\r\n";
 
 class ConsoleSession : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ TEST_F(ConsoleSession, TheWidthIsTypedBelowThePromptAndTheRunEndsNormally) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
   // The terminal showed the typed line end: no further CR LF before the next line.
-  EXPECT_EQ(result.terminalOutput, std::string(kPromptShown) +
+  EXPECT_EQ(result.terminalOutput, kPromptShown +
                                        "Calculate TRANSIOGRAMS\r\n Write Result\r\n"
                                        "Stop - Program terminated.\r\n\r\n");
   EXPECT_TRUE(folder_.exists("VesculanOmni_1.txt"));
@@ -61,7 +61,7 @@ TEST_F(ConsoleSession, EndsOfTypedInputAndOverlongLinesAreReportedAgainstTheCons
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError, c.report);
     // The failed request left the console line open: the end of the run ends it.
-    EXPECT_EQ(result.terminalOutput, std::string(kPromptShown) + "\r\n");
+    EXPECT_EQ(result.terminalOutput, kPromptShown + "\r\n");
     EXPECT_FALSE(folder_.exists("VesculanOmni_1.txt"));
   }
 }

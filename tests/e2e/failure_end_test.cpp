@@ -11,23 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.hpp"
 #include "support/program_run.hpp"
 
 namespace vesculan::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kReadLine[] = " Read data in ASCII format in sampledata.txt.";
-const std::string kConsoleUpToWrite = std::string(kReadLine) +
-                                      "\r\nTolerance width:\r\nCalculate TRANSIOGRAMS\r\n"
-                                      " Write Result\r\n";
-const std::string kNormalConsole = kConsoleUpToWrite + "Stop - Program terminated.\r\n\r\n";
-
-// Nine classes in one row: two result files.
-constexpr char kNineClassGrid[] = "9 1\n1 9\n1 2 3 4 5 6 7 8 9\n";
-// Two classes in one column: one small result file (709 bytes, less than one block).
-constexpr char kSmallGrid[] = "1 3\n1 2\n1\n2\n1\n";
 
 // The result files of a normal run of grid with the typed width.
 struct NormalRun {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.hpp"
 #include "support/program_run.hpp"
 
 namespace vesculan::testing {
 namespace {
 
-constexpr char kReadLine[] = " Read data in ASCII format in sampledata.txt.";
 
 std::string repeated(const std::string& text, int times) {
   std::string result;
@@ -18,10 +18,6 @@ std::string repeated(const std::string& text, int times) {
   return result;
 }
 
-// The console of a run whose input is not a terminal and that ends normally.
-const std::string kNormalConsole = std::string(kReadLine) +
-                                   "\r\nTolerance width:\r\nCalculate TRANSIOGRAMS\r\n"
-                                   " Write Result\r\nStop - Program terminated.\r\n\r\n";
 
 // A grid of columns x rows cells, all of code 1, classes 1 to 1.
 std::string uniformGrid(int columns, int rows, int code = 1) {
@@ -109,7 +105,7 @@ TEST(ConsoleRun, MissingSampleFileIsCreatedEmptyAndEndsWithEndOfFile) {
   ScratchFolder folder;
   const ProgramResult result = runVesculanOmni(folder.path(), "2\n");
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardOutput, std::string(kReadLine) + "\r\n");
+  EXPECT_EQ(result.standardOutput, kReadLine + "\r\n");
   EXPECT_EQ(result.standardError,
             "\r\nrun-time error F6501: READ(sampledata.txt)\r\n"
             "- end of file or of the typed input met while reading\r\n");
@@ -124,7 +120,7 @@ TEST(ConsoleRun, ArithmeticFaultsEndTheRunWithoutResultFiles) {
     std::string console;
     std::string report;
   };
-  const std::string afterPrompt = std::string(kReadLine) + "\r\nTolerance width:\r\n";
+  const std::string afterPrompt = kUpToPrompt + "\r\n";
   const Case cases[] = {
       {uniformGrid(100, 80), "0\n", afterPrompt,
        "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
@@ -154,7 +150,7 @@ TEST(ConsoleRun, AnUnreadableWidthIsReportedAgainstTheConsole) {
   folder.write("sampledata.txt", uniformGrid(2, 2));
   const ProgramResult result = runVesculanOmni(folder.path(), "abc\n");
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardOutput, std::string(kReadLine) + "\r\nTolerance width:\r\n");
+  EXPECT_EQ(result.standardOutput, kUpToPrompt + "\r\n");
   EXPECT_EQ(result.standardError,
             "\r\nrun-time error F6101: READ(CON)\r\n"
             "- a character that is not allowed in an integer\r\n");
@@ -181,7 +177,7 @@ TEST(ConsoleRun, WidthAndLagCountBeyondTheTablesAreRefusedBeforeCounting) {
     folder.write("sampledata.txt", c.grid);
     const ProgramResult result = runVesculanOmni(folder.path(), c.typed);
     EXPECT_EQ(result.exitStatus, 1) << c.typed;
-    EXPECT_EQ(result.standardOutput, std::string(kReadLine) + "\r\nTolerance width:\r\n");
+    EXPECT_EQ(result.standardOutput, kUpToPrompt + "\r\n");
     EXPECT_EQ(result.standardError, c.report);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"sampledata.txt"});
   }

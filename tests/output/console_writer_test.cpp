@@ -22,7 +22,8 @@ class CapturedStandardOutput {
  public:
   CapturedStandardOutput() {
     std::fflush(stdout);
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets_) != 0) throw std::runtime_error("socketpair");
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets_) != 0)
+      throw std::runtime_error("socketpair");
     saved_ = ::dup(1);
     ::dup2(sockets_[0], 1);
   }

@@ -57,9 +57,9 @@ TEST(FreeFormLine, LaysOutTextsAndIntegers) {
       {{" Write Result"}, "  Write Result"},
       {{"Tolerance width:"}, " Tolerance width:"},
       {{}, " "},
-      {{7}, std::string(11, ' ') + "7"},                    // first item: no extra blank
+      {{7}, std::string(11, ' ') + "7"},  // first item: no extra blank
       {{7, -8}, std::string(11, ' ') + "7" + std::string(10, ' ') + "-8"},  // one more
-      {{"a", 1, "b", 2}, " a          1b          2"},        // after a text: none
+      {{"a", 1, "b", 2}, " a          1b          2"},                      // after a text: none
       {{INT32_MIN, INT32_MAX}, " -2147483648  2147483647"},
       {{"x", ""}, " x"},
   };
@@ -129,6 +129,26 @@ TEST(FormattedLine, LayoutWithoutGroupResumesAtItsFirstItem) {
 TEST(FormattedLine, ValueOfTheOtherKindIsMarkedWithAsterisks) {
   const LineLayout layout{{IntegerField{3}, LiteralItem{";"}, FixedField{5, 2}}};
   EXPECT_EQ(formatted(layout, 1, {0.5f, 7}), "***;*****\r\n");
+  EXPECT_EQ(formatted(kLagLayout, 3, {0.5f, 0.5f, 3, 0.25f}), " ***;  .5000;*******;  .2500;\r\n");
+}
+
+TEST(FormattedLine, GroupsOfOneFieldAndTextsOfAnyKind) {
+  const LineLayout integers{{BlankItem{}, BlankItem{}},
+                            RepeatGroup{IntegerField{2}, LiteralItem{","}, LiteralItem{"|"}}};
+  EXPECT_EQ(formatted(integers, 3, {1, -2, 300}), "   1,|-2,|**,|\r\n");
+  EXPECT_EQ(formatted(integers, 2, {1, -2, 300}), "   1,|-2,|\r\n**,|\r\n");
+  EXPECT_EQ(formatted(integers, 4, {5}), "   5,|\r\n");
+  const LineLayout wide{{LiteralItem{"["}},
+                        RepeatGroup{FixedField{12, 6}, LiteralItem{"0123456789abcde"}}};
+  EXPECT_EQ(formatted(wide, 2, {0.0078125f, -1.5f}),
+            "[     .0078130123456789abcde   -1.5000000123456789abcde\r\n");
+  // A group whose texts are longer than the short form takes the general way.
+  const LineLayout longTexts{
+      {}, RepeatGroup{FixedField{7, 4}, LiteralItem{"0123456789abcde"}, LiteralItem{"!!"}}};
+  EXPECT_FALSE(longTexts.group().isFieldThenText());
+  EXPECT_EQ(formatted(longTexts, 1, {0.5f}), "  .50000123456789abcde!!\r\n");
+  EXPECT_TRUE(kLagLayout.group().isFieldThenText());
+  EXPECT_FALSE(kHeaderLayout.group().isFieldThenText());
 }
 
 TEST(FormattedLine, LongLinesAndManyLinesGrowTheRoom) {

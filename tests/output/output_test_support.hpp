@@ -47,7 +47,6 @@ inline int runWithoutPrivileges(const std::function<int()>& check);
 
 // Definitions.
 
-
 inline WorkingFolder::WorkingFolder(const std::filesystem::path& folder)
     : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(folder);
@@ -102,9 +101,7 @@ inline int runInChild(const std::function<int()>& check, bool dropPrivileges) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-inline int runInChildProcess(const std::function<int()>& check) {
-  return runInChild(check, false);
-}
+inline int runInChildProcess(const std::function<int()>& check) { return runInChild(check, false); }
 
 inline int runWithoutPrivileges(const std::function<int()>& check) {
   return runInChild(check, true);

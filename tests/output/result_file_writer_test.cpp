@@ -218,26 +218,29 @@ class ResultFileChildTest : public ResultFileWriterTest {
 };
 
 TEST_F(ResultFileChildTest, AWriteRefusedForAnUnnamedReasonIsWriteDenied) {
-  // Beyond the process's file-size limit a write fails with EFBIG.
+  // Beyond the process's file-size limit a write is cut short and then fails with EFBIG.
   const std::string path = pathOf("limited.txt");
   const int status = testing::runInChildProcess([&path] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1500, 1500};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
-    writeLineOfLength(*writer, 2000);
+    writeLineOfLength(*writer, 1000, 'a');  // 1002 bytes wait in the block
     try {
-      writeLineOfLength(*writer, 2000);
+      // Two full blocks go: the 1002 waiting bytes and 1046 of this line. The system takes
+      // the first 1500, then refuses the rest.
+      writeLineOfLength(*writer, 2000, 'b');
       return 3;
     } catch (const FailureReport& report) {
       if (report.number != failureNumber(Failure::writeDenied)) return 4;
       if (report.operation != FailureOperation::write || report.fileName != path) return 5;
     }
-    TextRecordWriter::closeResultFile(writer);
+    TextRecordWriter::closeResultFile(writer);  // nothing left to hand over
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(sizeOf(path), 1500u);
+  EXPECT_EQ(testing::readFileBytes(path),
+            lineOfLength(1000, 'a') + lineOfLength(2000, 'b').substr(0, 498));
 }
 
 // The permission cases run in a child without root's privileges.
@@ -258,8 +261,8 @@ class ResultFilePermissionTest : public ResultFileChildTest {
 };
 
 TEST_F(ResultFilePermissionTest, ANonEmptyReadOnlyFileRefusesItsCutAtTheFirstLine) {
-  makeFile("readonly.txt", "former contents\r\n", fs::perms::owner_read | fs::perms::group_read |
-                                                        fs::perms::others_read);
+  makeFile("readonly.txt", "former contents\r\n",
+           fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string path = pathOf("readonly.txt");
   runUnprivileged([&path] {
     if (::access(path.c_str(), W_OK) == 0) return testing::kCannotDropPrivileges;
@@ -297,8 +300,8 @@ TEST_F(ResultFilePermissionTest, AnEmptyReadOnlyFileRefusesTheFirstBlock) {
 }
 
 TEST_F(ResultFilePermissionTest, AWriteOnlyFileIsOpenedTheThirdWayAndReplaced) {
-  makeFile("writeonly.txt", std::string(5000, 'o'), fs::perms::owner_write |
-                                                       fs::perms::others_write);
+  makeFile("writeonly.txt", std::string(5000, 'o'),
+           fs::perms::owner_write | fs::perms::others_write);
   const std::string path = pathOf("writeonly.txt");
   runUnprivileged([&path] {
     if (::access(path.c_str(), R_OK) == 0) return testing::kCannotDropPrivileges;

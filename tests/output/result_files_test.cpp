@@ -71,15 +71,20 @@ TEST_F(ResultFilesTest, WritesTheTwoClassExampleByteForByte) {
   EXPECT_EQ(write(*tables, 2, 3, 2), 1);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"VesculanOmni_1.txt"});
   EXPECT_EQ(folder.read("VesculanOmni_1.txt"),
-      " Tolerance width (data pairs into one lag)          2\r\n"
-      " Class proportions\r\n"
-      "   .2500;  .7500;\r\n"
-      " Omni-directional Experiental Transiograms\r\n"
-      "  h ;p( 1, 1); p( 1, 2); p( 2, 1); p( 2, 2); p( 3, 1); p( 3, 2); p( 4, 1); p( 4, 2); p( 5, 1); p( 5, 2); p( 6, 1); p( 6, 2); p( 7, 1); p( 7, 2); p( 8, 1); p( 8, 2);\r\n"
-      "   0; 1.0000;  .0000;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-      "   1;  .6000;  .4000;  .1333;  .8667;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-      "   3;  .5000;  .5000;  .2500;  .7500;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-      "   5;  .0313;  .9688;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n");
+            " Tolerance width (data pairs into one lag)          2\r\n"
+            " Class proportions\r\n"
+            "   .2500;  .7500;\r\n"
+            " Omni-directional Experiental Transiograms\r\n"
+            "  h ;p( 1, 1); p( 1, 2); p( 2, 1); p( 2, 2); p( 3, 1); p( 3, 2); p( 4, 1); p( 4, 2); "
+            "p( 5, 1); p( 5, 2); p( 6, 1); p( 6, 2); p( 7, 1); p( 7, 2); p( 8, 1); p( 8, 2);\r\n"
+            "   0; 1.0000;  .0000;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
+            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
+            "   1;  .6000;  .4000;  .1333;  .8667;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
+            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
+            "   3;  .5000;  .5000;  .2500;  .7500;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
+            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
+            "   5;  .0313;  .9688;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
+            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n");
 }
 
 TEST_F(ResultFilesTest, EightClassesWriteOnlyTheFirstFile) {
@@ -136,8 +141,8 @@ TEST_F(ResultFilesTest, TwentyFiveClassesWriteAllFourFilesAndCloseTheLast) {
   ASSERT_EQ(fourth.size(), 4u);
   std::string header = "  h ;";
   for (int32_t to = 1; to <= 25; ++to) {
-    header += std::string(to > 1 ? " " : "") + "p(25," + (to < 10 ? " " : "") +
-              std::to_string(to) + ");";
+    header +=
+        std::string(to > 1 ? " " : "") + "p(25," + (to < 10 ? " " : "") + std::to_string(to) + ");";
   }
   EXPECT_EQ(fourth[1], header);
   std::string lagZero = "   0;";
@@ -182,7 +187,8 @@ TEST_F(ResultFilesTest, WithoutLagsEachFileEndsWithItsLagZeroLine) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], " Tolerance width (data pairs into one lag)          5");
   EXPECT_EQ(lines[2], "  1.0000;");
-  EXPECT_EQ(lines[4], "  h ;p( 1, 1); p( 2, 1); p( 3, 1); p( 4, 1); p( 5, 1); p( 6, 1); p( 7, 1); p( 8, 1);");
+  EXPECT_EQ(lines[4],
+            "  h ;p( 1, 1); p( 2, 1); p( 3, 1); p( 4, 1); p( 5, 1); p( 6, 1); p( 7, 1); p( 8, 1);");
   EXPECT_EQ(lines[5], "   0; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;");
 }
 

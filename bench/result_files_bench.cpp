@@ -1,0 +1,143 @@
+// The four result files of a 35-class, 3000-lag result (about 29 MB in 12 000 lines),
+// written by writeResultFiles, against the floor: the same bytes handed to the system with
+// one write call. A third case writes the files onto /dev/null to show the cost of laying
+// the lines out alone.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "model/limits.hpp"
+#include "model/open_file_list.hpp"
+#include "model/transiogram_tables.hpp"
+#include "output/result_files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vesculan;
+
+constexpr int32_t kClasses = 35;
+constexpr int32_t kLags = 3000;
+constexpr int32_t kWidth = 1;
+
+const TransiogramTables& sampleTables() {
+  static const std::unique_ptr<TransiogramTables> tables = [] {
+    auto filled = std::make_unique<TransiogramTables>();
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<float> share(0.0f, 1.0f);
+    for (int32_t from = 1; from <= kClasses; ++from) {
+      filled->classProportion(from) = share(generator);
+      filled->lagZeroTable(from, from) = 1.0f;
+      for (int32_t to = 1; to <= kClasses; ++to) {
+        for (int32_t lag = 1; lag <= kLags; ++lag) {
+          filled->transitionProbability(from, to, lag) = share(generator);
+        }
+      }
+    }
+    return filled;
+  }();
+  return *tables;
+}
+
+// A scratch folder next to the working directory's file system (TMPDIR or /tmp).
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vesculan-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~BenchFolder() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
+void closeEveryOpenFile() {
+  while (OpenFile* file = openFiles().takeFirst()) file->closeFile();
+}
+
+void writeAllResultFiles() {
+  writeResultFiles(sampleTables(), kWidth, kLags, kClasses);
+  closeEveryOpenFile();
+}
+
+uintmax_t resultBytes() {
+  uintmax_t total = 0;
+  for (int32_t number = 1; number <= kResultFileCount; ++number) {
+    total += fs::file_size(resultFileName(number));
+  }
+  return total;
+}
+
+void BM_WriteResultFiles(benchmark::State& state) {
+  sampleTables();
+  BenchFolder folder;
+  writeAllResultFiles();  // the files exist from here on: each round replaces them
+  const uintmax_t bytes = resultBytes();
+  for (auto _ : state) writeAllResultFiles();
+  state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+  state.counters["fileBytes"] = static_cast<double>(bytes);
+}
+
+void BM_WriteResultFilesOntoDevNull(benchmark::State& state) {
+  sampleTables();
+  BenchFolder folder;
+  writeAllResultFiles();
+  const uintmax_t bytes = resultBytes();
+  for (int32_t number = 1; number <= kResultFileCount; ++number) {
+    fs::remove(resultFileName(number));
+    fs::create_symlink("/dev/null", resultFileName(number));
+  }
+  for (auto _ : state) writeAllResultFiles();
+  state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+}
+
+void BM_FloorOneWriteOfTheSameBytes(benchmark::State& state) {
+  sampleTables();
+  BenchFolder folder;
+  writeAllResultFiles();
+  std::string bytes;
+  for (int32_t number = 1; number <= kResultFileCount; ++number) {
+    const int descriptor = ::open(resultFileName(number), O_RDONLY);
+    const size_t size = fs::file_size(resultFileName(number));
+    const size_t start = bytes.size();
+    bytes.resize(start + size);
+    if (::read(descriptor, bytes.data() + start, size) != static_cast<ssize_t>(size)) {
+      throw std::runtime_error("short read");
+    }
+    ::close(descriptor);
+  }
+  for (auto _ : state) {
+    const int descriptor = ::open("floor.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("short write");
+    }
+    ::close(descriptor);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes.size() * state.iterations()));
+}
+
+BENCHMARK(BM_WriteResultFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteResultFilesOntoDevNull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FloorOneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

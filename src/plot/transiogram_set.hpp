@@ -1,0 +1,42 @@
+#pragma once
+// The transiograms of one run as the result files show them: the tolerance width, the class
+// proportions and, for every ordered class pair, the probability at lag 0 and at each lag.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vesculan::plot {
+
+// The centre of lag `lag` in cell widths, as the result files write it: lag x width -
+// width / 2, the division truncating. Lag 0 is the origin.
+int64_t lagCentreOf(int32_t lag, int32_t lagWidth);
+
+class TransiogramSet {
+ public:
+  // classCount 1 and up, lagWidth 1 and up, lagCount 0 and up; every value starts at 0.
+  TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lagCount);
+
+  int32_t classCount() const { return classCount_; }
+  int32_t lagWidth() const { return lagWidth_; }
+  int32_t lagCount() const { return lagCount_; }
+  int64_t lagCentre(int32_t lag) const { return lagCentreOf(lag, lagWidth_); }
+
+  // Classes are numbered from 1, lags from 0 (the identity table) to lagCount.
+  double classProportion(int32_t classIndex) const;
+  void setClassProportion(int32_t classIndex, double value);
+  double probability(int32_t fromClass, int32_t toClass, int32_t lag) const;
+  void setProbability(int32_t fromClass, int32_t toClass, int32_t lag, double value);
+
+ private:
+  size_t probabilityIndex(int32_t fromClass, int32_t toClass, int32_t lag) const;
+  size_t proportionIndex(int32_t classIndex) const;
+
+  int32_t classCount_;
+  int32_t lagWidth_;
+  int32_t lagCount_;
+  std::vector<double> classProportions_;
+  std::vector<double> probabilities_;  // [from - 1][to - 1][lag]: one pair's lags together
+};
+
+}  // namespace vesculan::plot

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Draws a figure, renders it in headless Chromium and checks the picture:
+#   render_in_browser.sh PLOT_TOOL PNG_CHECK fixture FIXTURE_WRITER CLASSES WIDTH LAGS
+#   render_in_browser.sh PLOT_TOOL PNG_CHECK run VESCULAN_OMNI SAMPLE_FILE WIDTH
+# "fixture" draws made-up result files; "run" runs the console program on a sample file.
+# Set VESCULAN_PLOT_KEEP=FOLDER to keep the figure and the screenshot there.
+set -euo pipefail
+tool=$1 checker=$2 mode=$3
+shift 3
+
+fail() {
+  echo "render_in_browser: $*" >&2
+  exit 1
+}
+command -v chromium >/dev/null || fail "chromium is not installed (see scripts/dependencies.txt)"
+command -v xmllint >/dev/null || fail "xmllint is not installed (see scripts/dependencies.txt)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/run" "$work/profile"
+case "$mode" in
+  fixture)
+    "$1" "$work/run" "$2" "$3" "$4"
+    name="classes-$2"
+    ;;
+  run)
+    cp "$2" "$work/run/sampledata.txt"
+    (cd "$work/run" && printf '%s\n' "$3" | "$1" >/dev/null) || fail "the console program failed"
+    name=$(basename "$2" .txt)
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
+"$tool" "$work/run" >/dev/null
+figure="$work/run/VesculanOmni.svg"
+xmllint --noout "$figure" || fail "the figure is not well-formed XML"
+read -r figure_width figure_height < <("$checker" size "$figure")
+
+# Chromium refuses to start as root with its sandbox on.
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+if ! HOME="$work" timeout 90 chromium --headless --disable-gpu --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --disable-dev-shm-usage --hide-scrollbars --force-device-scale-factor=1 "${sandbox[@]}" \
+    --user-data-dir="$work/profile" --screenshot="$work/figure.png" \
+    --window-size="$figure_width,$figure_height" "file://$figure" >"$work/chromium.log" 2>&1; then
+  cat "$work/chromium.log" >&2
+  fail "chromium failed"
+fi
+[ -s "$work/figure.png" ] || { cat "$work/chromium.log" >&2; fail "chromium wrote no screenshot"; }
+
+if [ -n "${VESCULAN_PLOT_KEEP:-}" ]; then
+  mkdir -p "$VESCULAN_PLOT_KEEP"
+  cp "$figure" "$VESCULAN_PLOT_KEEP/figure-$name.svg"
+  cp "$work/figure.png" "$VESCULAN_PLOT_KEEP/figure-$name.png"
+fi
+"$checker" check "$figure" "$work/figure.png"
