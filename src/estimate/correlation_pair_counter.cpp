@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "estimate/class_block_schedule.hpp"
+#include "estimate/cosine_transform.hpp"
 #include "estimate/fftw_resources.hpp"
 #include "estimate/folded_count_tally.hpp"
 #include "estimate/offset_lag_table.hpp"
@@ -33,22 +34,17 @@ constexpr int64_t kFoldedPointsPerThread = 4096;
 // Spectrum columns gathered for one forward column transform call: four complex values,
 // one cache line of each row.
 constexpr int32_t kSpectrumChunk = 4;
-// The row cosine plan is measured when each thread has at least this many class pairs to
-// correlate (measuring costs about a dozen passes over the rows and gains about a fifth)
-// and the folded arrays have at least kMeasuredPlanPoints points (on smaller ones the
-// whole count is fast anyway).
-constexpr int64_t kMeasuredPlanPairsPerThread = 48;
-constexpr int64_t kMeasuredPlanPoints = int64_t{1} << 18;
 // A forward transform costs about this many pair correlations (for the progress share).
 constexpr double kLoadCostInPairs = 3.0;
 
 // Sizes of the padded images, their spectra and the folded correlation arrays.
 //
 // An image of columnCount x rowCount cells is padded to paddedColumns x paddedRows =
-// 2 * halfColumns x 2 * halfRows (halfColumns >= columnCount, smooth). Its spectrum holds
+// 2 * halfColumns x 2 * halfRows (halfColumns >= columnCount, even and smooth). Its spectrum holds
 // spectrumColumns = halfColumns + 1 complex values per row (frequencies k = 0..halfColumns)
-// for every row frequency l = 0..paddedRows - 1, in place of the padded image (rows of
-// 2 * spectrumColumns doubles). A folded array holds foldedRows = halfRows + 1 rows
+// for every row frequency l = 0..paddedRows - 1, in place of the padded image, rows
+// spectrumStride complex values apart (a multiple of 64 bytes, so that every row has the
+// alignment of the first, for which the row plan was made). A folded array holds foldedRows = halfRows + 1 rows
 // (l, then row offset b) of spectrumColumns values (k, then column offset a), rows
 // foldedStride doubles apart.
 struct TransformGeometry {
@@ -59,10 +55,11 @@ struct TransformGeometry {
   int32_t paddedColumns = 0;
   int32_t paddedRows = 0;
   int32_t spectrumColumns = 0;
+  int32_t spectrumStride = 0;
   int32_t foldedRows = 0;
   int64_t foldedStride = 0;
 
-  size_t spectrumRowDoubles() const { return 2 * static_cast<size_t>(spectrumColumns); }
+  size_t spectrumRowDoubles() const { return 2 * static_cast<size_t>(spectrumStride); }
   size_t slotDoubles() const { return static_cast<size_t>(paddedRows) * spectrumRowDoubles(); }
   // Column chunks are gathered into scratch with this many doubles per column.
   int64_t scratchStride() const { return (foldedRows + 3) / 4 * 4; }
@@ -75,11 +72,12 @@ TransformGeometry makeGeometry(int32_t columnCount, int32_t rowCount) {
   TransformGeometry geometry;
   geometry.columnCount = columnCount;
   geometry.rowCount = rowCount;
-  geometry.halfColumns = smoothLengthAtLeast(columnCount);
-  geometry.halfRows = smoothLengthAtLeast(rowCount);
+  geometry.halfColumns = smoothEvenLengthAtLeast(columnCount);
+  geometry.halfRows = smoothEvenLengthAtLeast(rowCount);
   geometry.paddedColumns = 2 * geometry.halfColumns;
   geometry.paddedRows = 2 * geometry.halfRows;
   geometry.spectrumColumns = geometry.halfColumns + 1;
+  geometry.spectrumStride = (geometry.spectrumColumns + 3) / 4 * 4;
   geometry.foldedRows = geometry.halfRows + 1;
   geometry.foldedStride = (geometry.spectrumColumns + kColumnChunk - 1) / kColumnChunk * kColumnChunk;
   return geometry;
@@ -125,8 +123,7 @@ class CorrelationEngine {
     const std::vector<ScheduleRound> rounds = scheduleClassBlocks(
         static_cast<int32_t>(activeClasses_.size()), static_cast<int32_t>(slots_.size()),
         groupSize_);
-    const int64_t activeCount = static_cast<int64_t>(activeClasses_.size());
-    makePlans(static_cast<int32_t>(activeCount * (activeCount + 1) / 2));
+    makePlans();
     if (settings_.transformsOnly) clearArrays();
     measureWork(rounds);
     slotOfClass_.assign(activeClasses_.size(), -1);
@@ -209,26 +206,25 @@ class CorrelationEngine {
       const size_t scratchDoubles =
           std::max(static_cast<size_t>(kColumnChunk * geometry_.scratchStride()),
                    static_cast<size_t>(2 * kSpectrumChunk) * static_cast<size_t>(geometry_.paddedRows));
+      const size_t cosineWorkDoubles =
+          std::max(CosineTransform::workDoubles(geometry_.halfColumns, 1),
+                   CosineTransform::workDoubles(geometry_.halfRows, kColumnChunk));
       for (int32_t worker = 0; worker < threadCount_; ++worker) {
         scratches_.emplace_back(scratchDoubles);
+        cosineWork_.emplace_back(cosineWorkDoubles);
       }
     } catch (const std::bad_alloc&) {
       throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
     }
   }
 
-  // Plans, made before any array holds data (measuring overwrites the arrays). Every
-  // transform runs on contiguous data in cache (the column passes gather their columns into
-  // scratch), where estimated plans are nearly as fast as measured ones; measuring runs on
-  // one thread while the others wait, and on the largest grids costs seconds, so only the
-  // row cosine plan is measured, and only when a thread has very many pairs to correlate.
-  void makePlans(int32_t pairCount) {
+  // Plans. Every transform runs on contiguous data in cache (the column passes gather their
+  // columns into scratch), where estimated plans are nearly as fast as measured ones;
+  // measuring would run on one thread while the others wait, for seconds on the largest
+  // grids, and overwrite the arrays.
+  void makePlans() {
     std::lock_guard<std::mutex> lock(fftwPlannerLock());
     fftw_plan_with_nthreads(1);
-    const int64_t foldedPoints = static_cast<int64_t>(geometry_.foldedRows) * geometry_.spectrumColumns;
-    const bool measure = foldedPoints >= kMeasuredPlanPoints &&
-                         static_cast<int64_t>(pairCount) >=
-                             kMeasuredPlanPairsPerThread * static_cast<int64_t>(threadCount_);
     const unsigned flags = FFTW_ESTIMATE;
     const TransformGeometry& g = geometry_;
     // Forward, along the rows of the padded image, in place: paddedColumns reals become
@@ -238,7 +234,7 @@ class CorrelationEngine {
     const int rowDoubles = static_cast<int>(g.spectrumRowDoubles());
     forwardRowPlan_ = FftwPlan(fftw_plan_many_dft_r2c(
         1, &rowLength, 1, slot, nullptr, 1, rowDoubles, slots_[0].complexData(), nullptr, 1,
-        g.spectrumColumns, flags));
+        g.spectrumStride, flags));
     // Forward, down the columns of the row spectra, kSpectrumChunk columns at a time,
     // gathered into scratch.
     const int columnLength = g.paddedRows;
@@ -253,27 +249,11 @@ class CorrelationEngine {
           1, &columnLength, lastSpectrumChunk, spectrumScratch, nullptr, 1, columnLength,
           spectrumScratch, nullptr, 1, columnLength, FFTW_FORWARD, flags));
     }
-    // Inverse: DCT-I along the rows, then down the columns, of a folded array.
-    const fftw_r2r_kind kind = FFTW_REDFT00;
-    double* buffer = buffers_[0].data();
-    const int foldedLength = g.spectrumColumns;
-    rowPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedLength, 1, buffer, nullptr, 1, foldedLength,
-                                           buffer, nullptr, 1, foldedLength, &kind,
-                                           measure ? FFTW_MEASURE : FFTW_ESTIMATE));
-    // Down the columns of a folded array, on a chunk gathered into contiguous scratch.
-    const int foldedColumnLength = g.foldedRows;
-    const int scratchStride = static_cast<int>(g.scratchStride());
-    double* scratch = scratches_[0].data();
-    const int fullChunk = std::min(kColumnChunk, g.spectrumColumns);
-    columnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, fullChunk, scratch, nullptr,
-                                              1, scratchStride, scratch, nullptr, 1,
-                                              scratchStride, &kind, flags));
-    const int lastChunk = g.spectrumColumns % kColumnChunk;
-    if (lastChunk != 0 && g.spectrumColumns > kColumnChunk) {
-      lastColumnPlan_ = FftwPlan(fftw_plan_many_r2r(1, &foldedColumnLength, lastChunk, scratch,
-                                                    nullptr, 1, scratchStride, scratch, nullptr, 1,
-                                                    scratchStride, &kind, flags));
-    }
+    // Inverse: DCT-I along the rows, then down the columns (gathered into scratch), of a
+    // folded array.
+    rowTransform_ = std::make_unique<CosineTransform>(g.halfColumns, 1, cosineWork_[0].data());
+    columnTransform_ =
+        std::make_unique<CosineTransform>(g.halfRows, kColumnChunk, cosineWork_[0].data());
   }
 
   // Zero data for the transforms-only measurement (stale data in reused memory can grow
@@ -346,7 +326,7 @@ class CorrelationEngine {
                                    ? forwardColumnPlan_.get()
                                    : lastForwardColumnPlan_.get();
         for (int32_t y = 0; y < g.rowCount; ++y) {
-          const fftw_complex* row = spectrum + static_cast<size_t>(y) * g.spectrumColumns + firstColumn;
+          const fftw_complex* row = spectrum + static_cast<size_t>(y) * g.spectrumStride + firstColumn;
           for (int32_t j = 0; j < span; ++j) {
             scratch[static_cast<size_t>(j) * rows + y][0] = row[j][0];
             scratch[static_cast<size_t>(j) * rows + y][1] = row[j][1];
@@ -359,7 +339,7 @@ class CorrelationEngine {
         fftw_execute_dft(plan, scratch, scratch);
         fftw_complex* out = asComplex(image) + firstColumn;
         for (size_t y = 0; y < rows; ++y) {
-          fftw_complex* row = out + y * static_cast<size_t>(g.spectrumColumns);
+          fftw_complex* row = out + y * static_cast<size_t>(g.spectrumStride);
           for (int32_t j = 0; j < span; ++j) {
             row[j][0] = scratch[static_cast<size_t>(j) * rows + y][0];
             row[j][1] = scratch[static_cast<size_t>(j) * rows + y][1];
@@ -386,7 +366,8 @@ class CorrelationEngine {
     const TransformGeometry& g = geometry_;
     // Row pass: the folded product, then the cosine transform along each row.
     std::atomic<int32_t> nextRow{0};
-    pool_->run([&](int32_t) {
+    pool_->run([&](int32_t worker) {
+      double* work = cosineWork_[static_cast<size_t>(worker)].data();
       for (int32_t row = nextRow.fetch_add(kRowChunk); row < g.foldedRows;
            row = nextRow.fetch_add(kRowChunk)) {
         const int32_t end = std::min(row + kRowChunk, g.foldedRows);
@@ -400,7 +381,7 @@ class CorrelationEngine {
                                    spectrumRow(group.sharedClass, mirror), spectrumRow(other, l),
                                    spectrumRow(other, mirror), g.spectrumColumns, out);
             }
-            fftw_execute_r2r(rowPlan_.get(), out, out);
+            rowTransform_->apply(out, 0, 1, work);
           }
         }
       }
@@ -425,9 +406,8 @@ class CorrelationEngine {
       for (int32_t chunk = nextChunk++; chunk < chunkCount; chunk = nextChunk++) {
         const int32_t firstColumn = chunk * kColumnChunk;
         const int32_t span = std::min(kColumnChunk, g.spectrumColumns - firstColumn);
-        const fftw_plan plan =
-            span == kColumnChunk || !lastColumnPlan_.get() ? columnPlan_.get() : lastColumnPlan_.get();
         double* scratch = scratches_[static_cast<size_t>(worker)].data();
+        double* work = cosineWork_[static_cast<size_t>(worker)].data();
         const int64_t scratchStride = g.scratchStride();
         for (int32_t pair = 0; pair < pairCount; ++pair) {
           // Gather the chunk, column after column, and transform it in cache.
@@ -436,7 +416,7 @@ class CorrelationEngine {
             const double* row = rows + b * g.foldedStride;
             for (int32_t j = 0; j < span; ++j) scratch[j * scratchStride + b] = row[j];
           }
-          fftw_execute_r2r(plan, scratch, scratch);
+          columnTransform_->apply(scratch, scratchStride, span, work);
           if (settings_.transformsOnly) continue;
           // The fold summed offsets with a = 0 or b = 0 twice (and (0, 0) four times).
           if (chunk == 0) {
@@ -492,13 +472,13 @@ class CorrelationEngine {
   std::vector<FftwArray> slots_;    // class spectra
   std::vector<FftwArray> buffers_;  // folded correlations of one group
   std::vector<FftwArray> scratches_;  // one column chunk per worker
+  std::vector<FftwArray> cosineWork_;  // the cosine transforms' work, per worker
   std::vector<int32_t> slotOfClass_;
   FftwPlan forwardRowPlan_;
   FftwPlan forwardColumnPlan_;
   FftwPlan lastForwardColumnPlan_;
-  FftwPlan rowPlan_;
-  FftwPlan columnPlan_;
-  FftwPlan lastColumnPlan_;
+  std::unique_ptr<CosineTransform> rowTransform_;
+  std::unique_ptr<CosineTransform> columnTransform_;
   std::unique_ptr<OffsetLagTable> lagTable_;
   std::vector<std::vector<FoldedCountTally>> tallies_;  // [worker][pair of the group]
   double totalWork_ = 0.0;

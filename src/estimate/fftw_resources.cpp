@@ -1,28 +1,60 @@
 #include "estimate/fftw_resources.hpp"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <utility>
 
 #include "model/failure_report.hpp"
 
 namespace vesculan {
 
+namespace {
+
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+constexpr size_t kHugePageArrayBytes = size_t{8} << 20;  // arrays from this size on
+
+}  // namespace
+
 FftwArray::FftwArray(size_t doubleCount) : size_(doubleCount) {
-  data_ = static_cast<double*>(fftw_malloc(sizeof(double) * (doubleCount == 0 ? 1 : doubleCount)));
+  const size_t bytes = sizeof(double) * (doubleCount == 0 ? 1 : doubleCount);
+  if (bytes >= kHugePageArrayBytes) {
+    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kHugePageBytes, rounded) == 0) {
+      madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
+      data_ = static_cast<double*>(memory);
+      hugePages_ = true;
+    }
+  } else {
+    data_ = static_cast<double*>(fftw_malloc(bytes));
+  }
   if (data_ == nullptr) throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
 }
 
-FftwArray::~FftwArray() {
-  if (data_ != nullptr) fftw_free(data_);
+void FftwArray::release() noexcept {
+  if (data_ == nullptr) return;
+  if (hugePages_) {
+    std::free(data_);
+  } else {
+    fftw_free(data_);
+  }
+  data_ = nullptr;
 }
 
+FftwArray::~FftwArray() { release(); }
+
 FftwArray::FftwArray(FftwArray&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      hugePages_(std::exchange(other.hugePages_, false)) {}
 
 FftwArray& FftwArray::operator=(FftwArray&& other) noexcept {
   if (this != &other) {
-    if (data_ != nullptr) fftw_free(data_);
+    release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    hugePages_ = std::exchange(other.hugePages_, false);
   }
   return *this;
 }

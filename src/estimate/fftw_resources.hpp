@@ -9,7 +9,11 @@
 
 namespace vesculan {
 
-// An array of doubles from fftw_malloc (aligned for the library's vector code).
+// An array of doubles aligned for the library's vector code: from fftw_malloc, or for
+// large arrays on 2 MiB boundaries with the system advised to back them with huge pages
+// (fewer page faults when first touched and fewer address-translation misses when the
+// transforms walk down columns). Either alignment is a multiple of every alignment the
+// library's plans depend on.
 class FftwArray {
  public:
   FftwArray() = default;
@@ -26,8 +30,11 @@ class FftwArray {
   fftw_complex* complexData() const noexcept { return reinterpret_cast<fftw_complex*>(data_); }
 
  private:
+  void release() noexcept;
+
   double* data_ = nullptr;
   size_t size_ = 0;
+  bool hugePages_ = false;
 };
 
 // A plan, destroyed with its handle.

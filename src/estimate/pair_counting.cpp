@@ -32,8 +32,8 @@ double referenceCost(const SampleGrid& grid) {
 }
 
 double engineCost(const SampleGrid& grid, int32_t classCount) {
-  const double columns = smoothLengthAtLeast(grid.columnCount) + 1.0;
-  const double rows = smoothLengthAtLeast(grid.rowCount) + 1.0;
+  const double columns = smoothEvenLengthAtLeast(grid.columnCount) + 1.0;
+  const double rows = smoothEvenLengthAtLeast(grid.rowCount) + 1.0;
   const double foldedPoints = columns * rows;
   const double transformPoints = foldedPoints * std::log2(foldedPoints + 1.0);
   const double classes = classCount < 1 ? 0.0 : static_cast<double>(classCount);

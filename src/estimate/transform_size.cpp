@@ -20,4 +20,8 @@ int32_t smoothLengthAtLeast(int32_t length) noexcept {
   return candidate;
 }
 
+int32_t smoothEvenLengthAtLeast(int32_t length) noexcept {
+  return 2 * smoothLengthAtLeast((length + 1) / 2);
+}
+
 }  // namespace vesculan
