@@ -12,7 +12,7 @@ namespace vesculan {
 namespace {
 
 constexpr size_t kHugePageBytes = size_t{2} << 20;
-constexpr size_t kHugePageArrayBytes = size_t{8} << 20;  // arrays from this size on
+constexpr size_t kHugePageArrayBytes = size_t{1} << 20;  // arrays from this size on
 
 }  // namespace
 

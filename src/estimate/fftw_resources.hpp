@@ -37,7 +37,8 @@ class FftwArray {
   bool hugePages_ = false;
 };
 
-// A plan, destroyed with its handle.
+// A plan, destroyed with its handle. Destroying a plan takes fftwPlannerLock(): a plan must
+// not die while its owner holds that lock.
 class FftwPlan {
  public:
   FftwPlan() = default;
