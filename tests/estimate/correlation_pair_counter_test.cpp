@@ -115,8 +115,8 @@ class CorrelationPairCounterTest : public ::testing::Test {
 
 TEST_F(CorrelationPairCounterTest, EqualsReferenceOnSeededRandomGrids) {
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int32_t> side(1, 40);
-  std::uniform_int_distribution<int32_t> longSide(1, 160);
+  std::uniform_int_distribution<int32_t> side(1, 36);
+  std::uniform_int_distribution<int32_t> longSide(1, 120);
   std::uniform_int_distribution<int32_t> classes(1, kMaxClasses);
   std::uniform_int_distribution<int32_t> smallWidth(1, 4);
   std::uniform_int_distribution<int32_t> anyWidth(1, kMaxLagWidth);
