@@ -4,7 +4,9 @@
 // The input is folded into N points (sums and sine-weighted differences of x(j) and
 // x(N - j)), transformed by FFTW's real-to-complex codelets, and the even outputs are the
 // real parts, the odd ones a running sum of the imaginary parts. About twice as fast as
-// FFTW's own REDFT00, whose codelets are not vectorised.
+// FFTW's own REDFT00, whose codelets are not vectorised. Its rounding errors are larger
+// than REDFT00's (on a 3000 x 3000 grid, counts come out up to 3.4e-6 from a whole number
+// instead of 1.5e-8), still five orders of magnitude inside the engine's check.
 
 #include <cstddef>
 #include <cstdint>
