@@ -11,6 +11,7 @@
 #include "model/transiogram_tables.hpp"
 #include "output_test_support.hpp"
 #include "support/program_run.hpp"
+#include "support/worked_example.hpp"
 
 namespace vesculan {
 namespace {
@@ -70,21 +71,7 @@ TEST_F(ResultFilesTest, WritesTheTwoClassExampleByteForByte) {
   }
   EXPECT_EQ(write(*tables, 2, 3, 2), 1);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"VesculanOmni_1.txt"});
-  EXPECT_EQ(folder.read("VesculanOmni_1.txt"),
-            " Tolerance width (data pairs into one lag)          2\r\n"
-            " Class proportions\r\n"
-            "   .2500;  .7500;\r\n"
-            " Omni-directional Experiental Transiograms\r\n"
-            "  h ;p( 1, 1); p( 1, 2); p( 2, 1); p( 2, 2); p( 3, 1); p( 3, 2); p( 4, 1); p( 4, 2); "
-            "p( 5, 1); p( 5, 2); p( 6, 1); p( 6, 2); p( 7, 1); p( 7, 2); p( 8, 1); p( 8, 2);\r\n"
-            "   0; 1.0000;  .0000;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
-            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-            "   1;  .6000;  .4000;  .1333;  .8667;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
-            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-            "   3;  .5000;  .5000;  .2500;  .7500;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
-            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-            "   5;  .0313;  .9688;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000; "
-            " .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n");
+  EXPECT_EQ(folder.read("VesculanOmni_1.txt"), testing::kWorkedExampleResultFile);
 }
 
 TEST_F(ResultFilesTest, EightClassesWriteOnlyTheFirstFile) {

@@ -8,6 +8,7 @@
 #include "plot/plot_error.hpp"
 #include "plot/result_file_fixture.hpp"
 #include "support/program_run.hpp"
+#include "support/worked_example.hpp"
 
 namespace vesculan::plot {
 namespace {
@@ -15,23 +16,7 @@ namespace {
 using testing::FixtureRun;
 using vesculan::testing::ScratchFolder;
 
-// Result file 1 of the worked example, byte for byte: 2 classes, width 2, lags centred at 1,
-// 3 and 5, rows 3 to 8 zero.
-const std::string kWorkedExample =
-    " Tolerance width (data pairs into one lag)          2\r\n"
-    " Class proportions\r\n"
-    "   .2500;  .7500;\r\n"
-    " Omni-directional Experiental Transiograms\r\n"
-    "  h ;p( 1, 1); p( 1, 2); p( 2, 1); p( 2, 2); p( 3, 1); p( 3, 2); p( 4, 1); p( 4, 2); "
-    "p( 5, 1); p( 5, 2); p( 6, 1); p( 6, 2); p( 7, 1); p( 7, 2); p( 8, 1); p( 8, 2);\r\n"
-    "   0; 1.0000;  .0000;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;"
-    "  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-    "   1;  .6000;  .4000;  .1333;  .8667;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;"
-    "  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-    "   3;  .5000;  .5000;  .2500;  .7500;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;"
-    "  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n"
-    "   5;  .0313;  .9688;  .0000; 1.0000;  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;"
-    "  .0000;  .0000;  .0000;  .0000;  .0000;  .0000;\r\n";
+const std::string& kWorkedExample = vesculan::testing::kWorkedExampleResultFile;
 
 std::string folderOf(const ScratchFolder& folder) { return folder.path().string(); }
 
