@@ -11,7 +11,7 @@
 #include "estimate/correlation_pair_counter.hpp"
 #include "estimate/pair_counting.hpp"
 #include "estimate/reference_pair_counter.hpp"
-#include "estimate/usable_core_count.hpp"
+#include "platform/usable_core_count.hpp"
 #include "synthetic_grid.hpp"
 
 namespace {
@@ -35,7 +35,7 @@ struct Workload {
 };
 
 void label(benchmark::State& state) {
-  state.counters["cores"] = vesculan::usableCoreCount();
+  state.counters["cores"] = vesculan::platform::usableCoreCount();
 }
 
 void engine(benchmark::State& state) {

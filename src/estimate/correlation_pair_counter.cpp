@@ -13,7 +13,7 @@
 #include "estimate/folded_count_tally.hpp"
 #include "estimate/offset_lag_table.hpp"
 #include "estimate/transform_size.hpp"
-#include "estimate/usable_core_count.hpp"
+#include "platform/usable_core_count.hpp"
 #include "estimate/worker_pool.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
@@ -174,7 +174,7 @@ class CorrelationEngine {
     const int64_t foldedPoints =
         static_cast<int64_t>(geometry_.foldedRows) * geometry_.spectrumColumns;
     const int64_t wanted = std::max<int64_t>(1, foldedPoints / kFoldedPointsPerThread);
-    threadCount_ = static_cast<int32_t>(std::min<int64_t>(wanted, usableCoreCount()));
+    threadCount_ = static_cast<int32_t>(std::min<int64_t>(wanted, platform::usableCoreCount()));
   }
 
   // As many spectra as the budget holds beside the work arrays, at least two (or one).

@@ -1,17 +1,14 @@
 #include "estimate/fftw_resources.hpp"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <utility>
 
 #include "model/failure_report.hpp"
+#include "platform/large_memory.hpp"
 
 namespace vesculan {
 
 namespace {
 
-constexpr size_t kHugePageBytes = size_t{2} << 20;
 constexpr size_t kHugePageArrayBytes = size_t{1} << 20;  // arrays from this size on
 
 }  // namespace
@@ -19,13 +16,8 @@ constexpr size_t kHugePageArrayBytes = size_t{1} << 20;  // arrays from this siz
 FftwArray::FftwArray(size_t doubleCount) : size_(doubleCount) {
   const size_t bytes = sizeof(double) * (doubleCount == 0 ? 1 : doubleCount);
   if (bytes >= kHugePageArrayBytes) {
-    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    void* memory = nullptr;
-    if (posix_memalign(&memory, kHugePageBytes, rounded) == 0) {
-      madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
-      data_ = static_cast<double*>(memory);
-      hugePages_ = true;
-    }
+    data_ = static_cast<double*>(platform::obtainLargeMemory(bytes));
+    hugePages_ = data_ != nullptr;
   } else {
     data_ = static_cast<double*>(fftw_malloc(bytes));
   }
@@ -35,7 +27,7 @@ FftwArray::FftwArray(size_t doubleCount) : size_(doubleCount) {
 void FftwArray::release() noexcept {
   if (data_ == nullptr) return;
   if (hugePages_) {
-    std::free(data_);
+    platform::releaseLargeMemory(data_);
   } else {
     fftw_free(data_);
   }

@@ -1,8 +1,8 @@
-#include "estimate/usable_core_count.hpp"
+#include "platform/usable_core_count.hpp"
 
 #include <sched.h>
 
-namespace vesculan {
+namespace vesculan::platform {
 
 int32_t usableCoreCount() noexcept {
   cpu_set_t cores;
@@ -12,4 +12,4 @@ int32_t usableCoreCount() noexcept {
   return count >= 1 ? count : 1;
 }
 
-}  // namespace vesculan
+}  // namespace vesculan::platform

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace vesculan {
+namespace vesculan::platform {
 
 // The cores of the process's affinity mask (at least 1).
 int32_t usableCoreCount() noexcept;
 
-}  // namespace vesculan
+}  // namespace vesculan::platform
