@@ -11,7 +11,7 @@ target_include_directories(vesculan PUBLIC
 
 install(DIRECTORY include/vesculan DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The library's own headers, reached from the public header.
-foreach(room model input estimate output platform)
+foreach(room model input estimate output platform api)
   install(DIRECTORY src/${room} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vesculan
     FILES_MATCHING PATTERN "*.hpp")
 endforeach()

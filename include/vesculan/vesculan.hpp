@@ -41,8 +41,11 @@ struct TransiogramEstimate {
 // into tables: tables.transitionProbability(i, j, L) for L in 1..lagCount,
 // tables.classProportion(k), tables.pairCount(i, j, L). The same job in its two steps
 // (prepareLagCount, then estimateTransiogramTables) is in estimate/transiogram_estimation.hpp.
+// progress, when given, hears the share of the counting done (0 to 1) now and then; the
+// ProgressIndicator of api/progress_indicator.hpp shows it as a line on a terminal.
 TransiogramEstimate estimateTransiograms(const SampleGrid& grid, int32_t lagWidth,
-                                         TransiogramTables& tables);
+                                         TransiogramTables& tables,
+                                         const ProgressCallback& progress = {});
 
 // Writes "VesculanOmni_1.txt" .. "VesculanOmni_4.txt" (as many as classCount needs) into
 // folder, exactly as the console program does, and closes them all.

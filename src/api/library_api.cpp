@@ -32,12 +32,13 @@ void readSampleGridText(SampleGrid& grid, std::string_view text, const std::stri
 }
 
 TransiogramEstimate estimateTransiograms(const SampleGrid& grid, int32_t lagWidth,
-                                         TransiogramTables& tables) {
+                                         TransiogramTables& tables,
+                                         const ProgressCallback& progress) {
   TransiogramEstimate estimate;
   estimate.lagWidth = lagWidth;
   estimate.classCount = grid.classCount;
   estimate.lagCount = prepareLagCount(grid, lagWidth);
-  estimateTransiogramTables(grid, lagWidth, estimate.lagCount, tables);
+  estimateTransiogramTables(grid, lagWidth, estimate.lagCount, tables, progress);
   return estimate;
 }
 

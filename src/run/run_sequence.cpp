@@ -13,7 +13,6 @@
 #include "output/text_record_writer.hpp"
 #include "run/end_of_run.hpp"
 #include "run/failure_reporting.hpp"
-#include "run/progress_indicator.hpp"
 #include "run/run_tables.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -49,10 +48,8 @@ void runSteps() {
   const int32_t lagCount = prepareLagCount(grid, lagWidth);
 
   printConsoleLine("Calculate TRANSIOGRAMS");
-  {
-    ProgressIndicator progress;  // erased before the next console line
-    estimateTransiogramTables(grid, lagWidth, lagCount, tables, progress.callback());
-  }
+  // No progress is shown: standard error carries failure reports only.
+  estimateTransiogramTables(grid, lagWidth, lagCount, tables);
 
   printConsoleLine(" Write Result");
   writeResultFiles(tables, lagWidth, lagCount, grid.classCount);

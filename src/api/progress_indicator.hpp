@@ -1,5 +1,6 @@
 #pragma once
-// A one-line indicator of long work on standard error: share done and time left.
+// A one-line indicator of long work on standard error, for programs built on the library
+// (the console program keeps standard error for failure reports): share done and time left.
 //
 // Shown only when standard error is a terminal, and only once the work has run for more
 // than 2 seconds; updated at most four times a second. It is written where the cursor

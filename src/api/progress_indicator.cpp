@@ -1,4 +1,4 @@
-#include "run/progress_indicator.hpp"
+#include "api/progress_indicator.hpp"
 
 #include <algorithm>
 #include <cmath>
