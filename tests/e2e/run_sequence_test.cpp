@@ -113,15 +113,19 @@ TEST(ConsoleRun, MissingSampleFileIsCreatedEmptyAndEndsWithEndOfFile) {
   EXPECT_EQ(folder.read("sampledata.txt"), "");
 }
 
-TEST(ConsoleRun, ArithmeticFaultsEndTheRunWithoutResultFiles) {
+TEST(ConsoleRun, FaultsAndRefusalsEndTheRunWithoutResultFiles) {
   struct Case {
     std::string grid;
     std::string typed;
     std::string console;
     std::string report;
   };
+  const std::string beforePrompt = kReadLine + "\r\n";
   const std::string afterPrompt = kUpToPrompt + "\r\n";
+  const std::string widthRefusal =
+      "\r\nrun-time error F6604\r\n- the tolerance width is out of range: it must be 1 to 100\r\n";
   const Case cases[] = {
+      // Arithmetic faults: width 0, 0 / 0, a grid without valid cells.
       {uniformGrid(100, 80), "0\n", afterPrompt,
        "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
       {uniformGrid(1, 1), "0\n", afterPrompt,
@@ -133,51 +137,34 @@ TEST(ConsoleRun, ArithmeticFaultsEndTheRunWithoutResultFiles) {
        "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
       {uniformGrid(3, 3), "/\n", afterPrompt,
        "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
-  };
-  for (const Case& c : cases) {
-    ScratchFolder folder;
-    folder.write("sampledata.txt", c.grid);
-    const ProgramResult result = runVesculanOmni(folder.path(), c.typed);
-    EXPECT_EQ(result.exitStatus, 1) << c.typed;
-    EXPECT_EQ(result.standardOutput, c.console);
-    EXPECT_EQ(result.standardError, c.report);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"sampledata.txt"});
-  }
-}
-
-TEST(ConsoleRun, AnUnreadableWidthIsReportedAgainstTheConsole) {
-  ScratchFolder folder;
-  folder.write("sampledata.txt", uniformGrid(2, 2));
-  const ProgramResult result = runVesculanOmni(folder.path(), "abc\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardOutput, kUpToPrompt + "\r\n");
-  EXPECT_EQ(result.standardError,
-            "\r\nrun-time error F6101: READ(CON)\r\n"
-            "- a character that is not allowed in an integer\r\n");
-}
-
-TEST(ConsoleRun, WidthAndLagCountBeyondTheTablesAreRefusedBeforeCounting) {
-  struct Case {
-    std::string grid;
-    std::string typed;
-    std::string report;
-  };
-  const std::string widthRefusal =
-      "\r\nrun-time error F6604\r\n- the tolerance width is out of range: it must be 1 to 100\r\n";
-  const Case cases[] = {
-      {uniformGrid(3, 3), "101\n", widthRefusal},
-      {uniformGrid(3, 3), "-1\n", widthRefusal},
+      // An unreadable width, reported against the console; same digits as M6101.
+      {uniformGrid(2, 2), "abc\n", afterPrompt,
+       "\r\nrun-time error F6101: READ(CON)\r\n"
+       "- a character that is not allowed in an integer\r\n"},
+      // Widths and lag counts beyond the tables, refused before counting.
+      {uniformGrid(3, 3), "101\n", afterPrompt, widthRefusal},
+      {uniformGrid(3, 3), "-1\n", afterPrompt, widthRefusal},
       // 3000 x 100: 3000.63 cell widths corner to corner, 3001 lags at width 1.
-      {uniformGrid(3000, 100), "1\n",
+      {uniformGrid(3000, 100), "1\n", afterPrompt,
        "\r\nrun-time error F6605\r\n"
        "- too many lags for this grid and width: at most 3000 (choose a larger width)\r\n"},
+      // Grids beyond the tables, refused before the prompt.
+      {"3001 2\n1 2\n", "1\n", beforePrompt,
+       "\r\nrun-time error F6601: READ(sampledata.txt)\r\n"
+       "- the grid size is out of range: columns and rows must each be 1 to 3000\r\n"},
+      {"2 2\n1 36\n", "1\n", beforePrompt,
+       "\r\nrun-time error F6602: READ(sampledata.txt)\r\n"
+       "- the class range is out of range: last - first + 1 must be 1 to 35\r\n"},
+      {"2 1\n1 2\n1 36\n", "1\n", beforePrompt,
+       "\r\nrun-time error F6603: READ(sampledata.txt)\r\n"
+       "- a cell code is out of range: codes must be 1 to 35, or 0 or -9999 for no data\r\n"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
     folder.write("sampledata.txt", c.grid);
     const ProgramResult result = runVesculanOmni(folder.path(), c.typed);
     EXPECT_EQ(result.exitStatus, 1) << c.typed;
-    EXPECT_EQ(result.standardOutput, kUpToPrompt + "\r\n");
+    EXPECT_EQ(result.standardOutput, c.console) << c.report;
     EXPECT_EQ(result.standardError, c.report);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"sampledata.txt"});
   }
