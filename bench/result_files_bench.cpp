@@ -18,6 +18,7 @@
 #include "model/limits.hpp"
 #include "model/open_file_list.hpp"
 #include "model/transiogram_tables.hpp"
+#include "output/result_file_format.hpp"
 #include "output/result_files.hpp"
 
 namespace {
@@ -80,8 +81,8 @@ void writeAllResultFiles() {
 
 uintmax_t resultBytes() {
   uintmax_t total = 0;
-  for (int32_t number = 1; number <= kResultFileCount; ++number) {
-    total += fs::file_size(resultFileName(number));
+  for (int32_t number = 1; number <= result_file_format::kFileCount; ++number) {
+    total += fs::file_size(result_file_format::fileName(number));
   }
   return total;
 }
@@ -101,9 +102,9 @@ void BM_WriteResultFilesOntoDevNull(benchmark::State& state) {
   BenchFolder folder;
   writeAllResultFiles();
   const uintmax_t bytes = resultBytes();
-  for (int32_t number = 1; number <= kResultFileCount; ++number) {
-    fs::remove(resultFileName(number));
-    fs::create_symlink("/dev/null", resultFileName(number));
+  for (int32_t number = 1; number <= result_file_format::kFileCount; ++number) {
+    fs::remove(result_file_format::fileName(number));
+    fs::create_symlink("/dev/null", result_file_format::fileName(number));
   }
   for (auto _ : state) writeAllResultFiles();
   state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
@@ -114,9 +115,9 @@ void BM_FloorOneWriteOfTheSameBytes(benchmark::State& state) {
   BenchFolder folder;
   writeAllResultFiles();
   std::string bytes;
-  for (int32_t number = 1; number <= kResultFileCount; ++number) {
-    const int descriptor = ::open(resultFileName(number), O_RDONLY);
-    const size_t size = fs::file_size(resultFileName(number));
+  for (int32_t number = 1; number <= result_file_format::kFileCount; ++number) {
+    const int descriptor = ::open(result_file_format::fileName(number), O_RDONLY);
+    const size_t size = fs::file_size(result_file_format::fileName(number));
     const size_t start = bytes.size();
     bytes.resize(start + size);
     if (::read(descriptor, bytes.data() + start, size) != static_cast<ssize_t>(size)) {

@@ -175,20 +175,4 @@ class LineLayout {
   bool hasGroup_;
 };
 
-// The layouts of the result files.
-
-// A blank, then each class proportion as " .dddd;" (7.4 and a semicolon).
-inline constexpr LineLayout kProportionsLayout{{BlankItem{}},
-                                               RepeatGroup{FixedField{7, 4}, LiteralItem{";"}}};
-
-// "  h ;" then "p( i, j);" for each pair, one blank between pairs.
-inline constexpr LineLayout kHeaderLayout{
-    {BlankItem{}, LiteralItem{" h "}, LiteralItem{";"}},
-    RepeatGroup{LiteralItem{"p("}, IntegerField{2}, LiteralItem{","}, IntegerField{2},
-                LiteralItem{");"}, BlankItem{}}};
-
-// A blank, the lag centre in 3 characters and ";", then each probability as 7.4 and ";".
-inline constexpr LineLayout kLagLayout{{BlankItem{}, IntegerField{3}, LiteralItem{";"}},
-                                       RepeatGroup{FixedField{7, 4}, LiteralItem{";"}}};
-
 }  // namespace vesculan

@@ -10,16 +10,6 @@
 
 namespace vesculan {
 
-inline constexpr int32_t kResultFileCount = 4;
-inline constexpr int32_t kRowsPerResultFile = 8;
-
-// "VesculanOmni_<number>.txt", number 1..kResultFileCount.
-const char* resultFileName(int32_t number) noexcept;
-
-// The number at the head of the line of lag `lag`: lag * lagWidth - lagWidth / 2, in
-// 32-bit arithmetic (wrapping, the division truncating toward zero).
-int32_t lagCentre(int32_t lag, int32_t lagWidth) noexcept;
-
 // Writes file 1, and files 2, 3 and 4 when classCount exceeds 8, 16 and 24. Files 1 to 3 are
 // left open in the open-file list (the end of the run closes them in order); file 4 is
 // closed here. A result file not written is left as it is. Throws the FailureReports of the

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/result_file_format.hpp"
 #include "output/console_line.hpp"
 #include "output/line_layout.hpp"
 #include "output/text_record_writer.hpp"
@@ -98,7 +99,7 @@ TEST(ConsoleWriter, EveryLineOfAFormattedCallIsAConsoleLine) {
   consoleLineLeftOpen = false;
   CapturedStandardOutput output;
   TextRecordWriter& console = TextRecordWriter::console();
-  console.beginLine(kProportionsLayout);
+  console.beginLine(result_file_format::kProportionsLayout);
   console.setRepeatCount(1);
   console.putReal(0.25f);
   console.putReal(0.75f);

@@ -1,4 +1,5 @@
 #include "output/line_composer.hpp"
+#include "output/result_file_format.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace vesculan {
 namespace {
+using result_file_format::kHeaderLayout;
+using result_file_format::kLagLayout;
+using result_file_format::kProportionsLayout;
 
 using Value = std::variant<int32_t, float>;
 

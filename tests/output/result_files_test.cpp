@@ -1,3 +1,4 @@
+#include "output/result_file_format.hpp"
 #include "output/result_files.hpp"
 
 #include <cmath>
@@ -116,7 +117,7 @@ TEST_F(ResultFilesTest, TwentyFiveClassesWriteAllFourFilesAndCloseTheLast) {
   tables->transitionProbability(17, 1, 1) = 0.125f;
   EXPECT_EQ(write(*tables, 1, 1, 25), 3);  // file 4 was closed already
   for (int32_t number = 1; number <= 4; ++number) {
-    EXPECT_EQ(std::filesystem::file_size(folder / resultFileName(number)),
+    EXPECT_EQ(std::filesystem::file_size(folder / result_file_format::fileName(number)),
               expectedSize(number, 1, 25))
         << number;
   }
@@ -142,7 +143,7 @@ TEST_F(ResultFilesTest, ThirtyFiveClassesGiveTheLongestLines) {
   auto tables = tablesFor(35);
   EXPECT_EQ(write(*tables, 2, 3, 35), 3);
   for (int32_t number = 1; number <= 4; ++number) {
-    EXPECT_EQ(std::filesystem::file_size(folder / resultFileName(number)),
+    EXPECT_EQ(std::filesystem::file_size(folder / result_file_format::fileName(number)),
               expectedSize(number, 3, 35))
         << number;
   }
@@ -191,21 +192,21 @@ TEST_F(ResultFilesTest, LagCentresBeyondThreeDigitsShowAsterisks) {
 }
 
 TEST(LagCentre, IsTheLagTimesTheWidthLessHalfTheWidth) {
-  EXPECT_EQ(lagCentre(1, 1), 1);
-  EXPECT_EQ(lagCentre(7, 1), 7);
-  EXPECT_EQ(lagCentre(1, 2), 1);
-  EXPECT_EQ(lagCentre(2, 2), 3);
-  EXPECT_EQ(lagCentre(63, 2), 125);
-  EXPECT_EQ(lagCentre(1, 3), 2);
-  EXPECT_EQ(lagCentre(3, 3), 8);
-  EXPECT_EQ(lagCentre(1, -3), -2);  // the division truncates toward zero
-  EXPECT_EQ(lagCentre(3000, 100), 299950);
+  EXPECT_EQ(result_file_format::lagCentre(1, 1), 1);
+  EXPECT_EQ(result_file_format::lagCentre(7, 1), 7);
+  EXPECT_EQ(result_file_format::lagCentre(1, 2), 1);
+  EXPECT_EQ(result_file_format::lagCentre(2, 2), 3);
+  EXPECT_EQ(result_file_format::lagCentre(63, 2), 125);
+  EXPECT_EQ(result_file_format::lagCentre(1, 3), 2);
+  EXPECT_EQ(result_file_format::lagCentre(3, 3), 8);
+  EXPECT_EQ(result_file_format::lagCentre(1, -3), -2);  // the division truncates toward zero
+  EXPECT_EQ(result_file_format::lagCentre(3000, 100), 299950);
   // Beyond 32 bits the arithmetic wraps, as 32-bit arithmetic does (and without undefined
   // behaviour here).
-  EXPECT_EQ(lagCentre(3000, INT32_MAX),
+  EXPECT_EQ(result_file_format::lagCentre(3000, INT32_MAX),
             static_cast<int32_t>(static_cast<uint32_t>(3000u * static_cast<uint32_t>(INT32_MAX) -
                                                        static_cast<uint32_t>(INT32_MAX / 2))));
-  EXPECT_EQ(lagCentre(2, INT32_MIN), 0x40000000);
+  EXPECT_EQ(result_file_format::lagCentre(2, INT32_MIN), 0x40000000);
 }
 
 TEST_F(ResultFilesTest, RefusesCountsBeyondTheTables) {
