@@ -1,0 +1,53 @@
+#pragma once
+// A categorical grid: one integer code per cell, row by row, the first row first (north).
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vesculan {
+
+// The largest grids and class counts the library takes.
+inline constexpr int kMaxGridSide = 32768;
+inline constexpr int kMaxClassCount = 255;
+
+class Grid {
+ public:
+  // cells: columns * rows codes, row by row, the first row first; 0 and -9999 mark no data;
+  // codes 1..classCount are the classes. Codes above classCount are valid cells that are
+  // counted among the cells but never reported. Sides 1..kMaxGridSide, classCount
+  // 1..kMaxClassCount; a negative code other than -9999 is refused. Throws Error.
+  static Grid fromCells(int columns, int rows, int classCount, std::span<const int32_t> cells);
+
+  int columns() const noexcept { return columns_; }
+  int rows() const noexcept { return rows_; }
+  int classCount() const noexcept { return classCount_; }
+  // 1-based; throws Error outside the grid.
+  int32_t code(int column, int row) const;
+  // Cells that hold data (codes other than 0 and -9999).
+  int64_t validCellCount() const noexcept { return validCellCount_; }
+  // All cells, row by row.
+  std::span<const int32_t> cells() const noexcept { return cells_; }
+
+ private:
+  Grid() = default;
+  friend class GridBuilder;
+
+  int columns_ = 0;
+  int rows_ = 0;
+  int classCount_ = 0;
+  int64_t validCellCount_ = 0;
+  std::vector<int32_t> cells_;
+};
+
+// Whether a code marks a cell with data.
+constexpr bool holdsData(int32_t code) noexcept { return code != 0 && code != -9999; }
+
+// A grid in the free-form sample layout: columns and rows, the first and last class code,
+// then the rows. Throws Error (with the file's name) when it cannot be read.
+Grid readSampleFile(const std::filesystem::path& file);
+Grid readSampleText(std::string_view text, std::string_view name = "sampledata.txt");
+
+}  // namespace vesculan

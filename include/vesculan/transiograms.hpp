@@ -1,0 +1,86 @@
+#pragma once
+// Experimental transiograms of a grid: for every direction, lag and ordered class pair
+// (i, j), the pairs of valid cells whose first cell is of class i and whose offset falls into
+// the lag and direction, and the share of those whose second cell is of class j.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "vesculan/grid.hpp"
+
+namespace vesculan {
+
+// A sector of azimuths: [azimuth - tolerance, azimuth + tolerance), in degrees clockwise
+// from north (the first row of the grid), modulo 360. A tolerance of 180 is the whole
+// circle: the omnidirectional transiograms.
+struct Direction {
+  double azimuth = 0;
+  double tolerance = 180;
+};
+
+struct EstimateOptions {
+  int width = 1;                               // the tolerance width in cell widths, 1..100
+  std::optional<int> maxLag;                   // report lags 1..maxLag; default: the console program's lag count
+  std::vector<Direction> directions;           // empty: one omnidirectional direction
+  int threads = 0;                             // 0: every core the process may use
+  std::size_t memoryBudgetBytes = 0;           // 0: the default budget
+  std::function<bool(double doneShare)> progress;  // on the calling thread, at least 4 times a second while
+                                                   // counting; returning false cancels: Error 6607
+};
+
+class Transiograms {
+ public:
+  int classCount() const noexcept { return classCount_; }
+  int lagCount() const noexcept { return lagCount_; }
+  int width() const noexcept { return width_; }
+  int directionCount() const noexcept { return static_cast<int>(directions_.size()); }
+  // Directions are numbered from 0, in the order given.
+  Direction direction(int direction) const;
+  // As the result files print it: lag * width - width / 2 in integers.
+  int lagCentre(int lag) const;
+  // The mean distance of the lag's pairs, in cell widths; NaN without pairs.
+  double meanDistance(int lag, int direction = 0) const;
+  // The cells of class k over the valid cells.
+  double proportion(int classCode) const;
+  int64_t classCells(int classCode) const;
+  int64_t validCells() const noexcept { return validCells_; }
+  int64_t pairs(int from, int to, int lag, int direction = 0) const;
+  // The row total: pairs(from, to, lag, direction) summed over to = 1..classCount.
+  int64_t fromPairs(int from, int lag, int direction = 0) const;
+  // pairs / fromPairs; empty where fromPairs is 0.
+  std::optional<double> probability(int from, int to, int lag, int direction = 0) const;
+
+  // The counts behind the results, laid out [direction][from - 1][to - 1][lag - 1],
+  // [direction][lag - 1] and [class - 1].
+  std::span<const int64_t> pairCounts() const noexcept { return pairs_; }
+  std::span<const double> distanceSums() const noexcept { return distanceSums_; }
+  std::span<const int64_t> lagPairCounts() const noexcept { return lagPairs_; }
+  std::span<const int64_t> classCellCounts() const noexcept { return classCells_; }
+
+ private:
+  friend class TransiogramsBuilder;
+  Transiograms() = default;
+  size_t pairIndex(int from, int to, int lag, int direction) const;
+  size_t lagIndex(int lag, int direction) const;
+
+  int classCount_ = 0;
+  int lagCount_ = 0;
+  int width_ = 0;
+  std::vector<Direction> directions_;
+  std::vector<int64_t> pairs_;
+  std::vector<int64_t> fromPairs_;
+  std::vector<double> distanceSums_;  // pair distances summed per direction and lag
+  std::vector<int64_t> lagPairs_;     // pairs per direction and lag, all class pairs
+  std::vector<int64_t> classCells_;
+  int64_t validCells_ = 0;
+};
+
+// Throws Error: a width outside 1..100, a maxLag below 1, a direction out of range, a grid
+// without a valid cell, a job beyond the memory budget (6608), a cancelled count (6607).
+Transiograms estimate(const Grid& grid, const EstimateOptions& options);
+
+}  // namespace vesculan
