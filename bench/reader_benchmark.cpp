@@ -71,10 +71,10 @@ void writeBenchmarkFile() {
 }
 
 void BM_ReadSampleGrid(benchmark::State& state) {
-  const std::unique_ptr<vesculan::SampleGrid> grid = std::make_unique<vesculan::SampleGrid>();
   for (auto _ : state) {
-    vesculan::readSampleGrid(*grid, benchmarkFile().path.c_str());
-    benchmark::DoNotOptimize(grid->cells[0]);
+    vesculan::TextSource source = vesculan::TextSource::openFile(benchmarkFile().path.c_str());
+    const vesculan::Grid grid = vesculan::readSampleGrid(source, vesculan::kConsoleGridLimits);
+    benchmark::DoNotOptimize(grid.cells()[0]);
   }
   state.SetBytesProcessed(state.iterations() * benchmarkFile().size);
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide);

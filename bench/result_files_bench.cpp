@@ -15,11 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/limits.hpp"
-#include "model/open_file_list.hpp"
-#include "model/transiogram_tables.hpp"
+#include "model/transiograms_builder.hpp"
 #include "output/result_file_format.hpp"
-#include "output/result_files.hpp"
+#include "vesculan/result_files.hpp"
 
 namespace {
 
@@ -30,23 +28,26 @@ constexpr int32_t kClasses = 35;
 constexpr int32_t kLags = 3000;
 constexpr int32_t kWidth = 1;
 
-const TransiogramTables& sampleTables() {
-  static const std::unique_ptr<TransiogramTables> tables = [] {
-    auto filled = std::make_unique<TransiogramTables>();
+// Random pair counts of every class pair and lag.
+const Transiograms& sampleTables() {
+  static const Transiograms result = [] {
+    TransiogramCounts counts;
+    counts.classCount = kClasses;
+    counts.lagCount = kLags;
+    counts.width = kWidth;
+    counts.directions = {Direction{}};
     std::mt19937 generator(7);
-    std::uniform_real_distribution<float> share(0.0f, 1.0f);
-    for (int32_t from = 1; from <= kClasses; ++from) {
-      filled->classProportion(from) = share(generator);
-      filled->lagZeroTable(from, from) = 1.0f;
-      for (int32_t to = 1; to <= kClasses; ++to) {
-        for (int32_t lag = 1; lag <= kLags; ++lag) {
-          filled->transitionProbability(from, to, lag) = share(generator);
-        }
-      }
-    }
-    return filled;
+    std::uniform_int_distribution<int64_t> count(0, 100000);
+    counts.pairs.resize(static_cast<size_t>(kClasses) * kClasses * kLags);
+    for (int64_t& pairs : counts.pairs) pairs = count(generator);
+    counts.distanceSums.assign(kLags, 0.0);
+    counts.lagPairs.assign(kLags, 0);
+    counts.classCells.resize(kClasses);
+    for (int64_t& cells : counts.classCells) cells = count(generator);
+    for (const int64_t cells : counts.classCells) counts.validCells += cells;
+    return TransiogramsBuilder::build(std::move(counts));
   }();
-  return *tables;
+  return result;
 }
 
 // A scratch folder next to the working directory's file system (TMPDIR or /tmp).
@@ -70,14 +71,7 @@ class BenchFolder {
   fs::path previous_;
 };
 
-void closeEveryOpenFile() {
-  while (OpenFile* file = openFiles().takeFirst()) file->closeFile();
-}
-
-void writeAllResultFiles() {
-  writeResultFiles(sampleTables(), kWidth, kLags, kClasses);
-  closeEveryOpenFile();
-}
+void writeAllResultFiles() { writeResultFiles(sampleTables(), "."); }
 
 uintmax_t resultBytes() {
   uintmax_t total = 0;

@@ -5,16 +5,10 @@ include(CMakePackageConfigHelpers)
 install(TARGETS vesculan-omni RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vesculan EXPORT VesculanOmniTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/vesculan)
-target_include_directories(vesculan PUBLIC
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vesculan>)
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The public headers only: include/vesculan/*.hpp.
 install(DIRECTORY include/vesculan DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The library's own headers, reached from the public header.
-foreach(room model input estimate output platform api)
-  install(DIRECTORY src/${room} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vesculan
-    FILES_MATCHING PATTERN "*.hpp")
-endforeach()
 
 install(EXPORT VesculanOmniTargets NAMESPACE VesculanOmni::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VesculanOmni)

@@ -24,6 +24,8 @@ class Error : public std::runtime_error {
   ErrorOperation operation() const noexcept { return operation_; }
   const std::string& fileName() const noexcept { return fileName_; }
   const std::string& message() const noexcept { return message_; }
+  // What went wrong in this case, with the values concerned; empty where the message says all.
+  const std::string& detail() const noexcept { return detail_; }
   // The place in a text file the failure concerns, from 1; 0 where none is known.
   int64_t line() const noexcept { return line_; }
   int64_t column() const noexcept { return column_; }
@@ -38,6 +40,7 @@ class Error : public std::runtime_error {
   ErrorOperation operation_;
   std::string fileName_;
   std::string message_;
+  std::string detail_;
   int64_t line_ = 0;
   int64_t column_ = 0;
 };

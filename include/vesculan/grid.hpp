@@ -10,15 +10,15 @@
 namespace vesculan {
 
 // The largest grids and class counts the library takes.
-inline constexpr int kMaxGridSide = 32768;
-inline constexpr int kMaxClassCount = 255;
+inline constexpr int kLargestGridSide = 32768;
+inline constexpr int kLargestClassCount = 255;
 
 class Grid {
  public:
   // cells: columns * rows codes, row by row, the first row first; 0 and -9999 mark no data;
   // codes 1..classCount are the classes. Codes above classCount are valid cells that are
-  // counted among the cells but never reported. Sides 1..kMaxGridSide, classCount
-  // 1..kMaxClassCount; a negative code other than -9999 is refused. Throws Error.
+  // counted among the cells but never reported. Sides 1..kLargestGridSide, classCount
+  // 1..kLargestClassCount; a negative code other than -9999 is refused. Throws Error.
   static Grid fromCells(int columns, int rows, int classCount, std::span<const int32_t> cells);
 
   int columns() const noexcept { return columns_; }

@@ -1,32 +1,84 @@
 #include "estimate/transiogram_estimation.hpp"
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "estimate/lag_binning.hpp"
-#include "estimate/pair_counting.hpp"
-#include "estimate/reference_pair_counter.hpp"
-#include "estimate/transition_probabilities.hpp"
 #include "model/failure_report.hpp"
+#include "model/transiograms_builder.hpp"
 
 namespace vesculan {
+namespace {
 
-int32_t prepareLagCount(const SampleGrid& grid, int32_t lagWidth) {
-  if (lagWidth != 0 && (lagWidth < kMinLagWidth || lagWidth > kMaxLagWidth)) {
-    throw makeFailureReport(Failure::lagWidthOutOfRange, FailureOperation::none);
-  }
-  const int32_t lagCount = computeLagCount(grid.columnCount, grid.rowCount, lagWidth);
-  if (lagCount > kMaxLags) {
-    throw makeFailureReport(Failure::lagCountOutOfRange, FailureOperation::none);
-  }
-  return lagCount;
+constexpr int kMinWidth = 1;
+constexpr int kMaxWidth = 100;
+
+[[noreturn]] void refuseArgument(std::string detail) {
+  throw makeError(Failure::argumentOutOfRange, std::move(detail));
 }
 
-void estimateTransiogramTables(const SampleGrid& grid, int32_t lagWidth, int32_t lagCount,
-                          TransiogramTables& tables, const ProgressCallback& progress) {
-  const int32_t classCount = grid.classCount;
-  clearTransiogramTables(classCount, lagCount, tables);
-  countPairsChoosingEngine(grid, lagWidth, classCount, tables, progress);
-  computeTransitionProbabilities(classCount, lagCount, tables);
-  fillLagZeroTable(classCount, tables);
-  computeClassProportions(grid, classCount, tables);
+Direction checkedDirection(const Direction& direction) {
+  if (!std::isfinite(direction.azimuth)) refuseArgument("a direction's azimuth must be a number");
+  const bool wholeCircle = direction.tolerance == 180;
+  if (!wholeCircle && !(direction.tolerance > 0 && direction.tolerance <= 90)) {
+    refuseArgument("a direction's tolerance of " + std::to_string(direction.tolerance) +
+                   " degrees: it must be above 0 and at most 90, or 180 for the whole circle");
+  }
+  Direction normalised = direction;
+  normalised.azimuth = std::fmod(direction.azimuth, 360.0);
+  if (normalised.azimuth < 0) normalised.azimuth += 360.0;
+  if (normalised.azimuth >= 360.0) normalised.azimuth = 0.0;
+  return normalised;
+}
+
+}  // namespace
+
+Transiograms countTransiograms(const PairCountJob& job) {
+  const Grid& grid = *job.grid;
+  PairCountArrays counted = countPairs(job);
+  TransiogramCounts counts;
+  counts.classCount = grid.classCount();
+  counts.lagCount = job.lagCount;
+  counts.width = job.lagWidth;
+  counts.directions = job.directions.empty() ? std::vector<Direction>{Direction{}} : job.directions;
+  counts.pairs = std::move(counted.pairs);
+  counts.distanceSums = std::move(counted.distanceSums);
+  counts.lagPairs = std::move(counted.lagPairs);
+  counts.classCells.assign(static_cast<size_t>(grid.classCount()), 0);
+  for (const int32_t code : grid.cells()) {
+    if (code >= 1 && code <= grid.classCount()) ++counts.classCells[static_cast<size_t>(code - 1)];
+  }
+  counts.validCells = grid.validCellCount();
+  return TransiogramsBuilder::build(std::move(counts));
+}
+
+Transiograms estimate(const Grid& grid, const EstimateOptions& options) {
+  if (options.width < kMinWidth || options.width > kMaxWidth) {
+    refuseArgument("a width of " + std::to_string(options.width) + ": it must be 1 to 100");
+  }
+  if (options.maxLag && *options.maxLag < 1) {
+    refuseArgument("a maximum lag of " + std::to_string(*options.maxLag) + ": it must be 1 or more");
+  }
+  if (options.threads < 0) {
+    refuseArgument("a thread count of " + std::to_string(options.threads) +
+                   ": it must be 0 (every core) or more");
+  }
+  if (grid.validCellCount() == 0) {
+    throw makeError(Failure::gridOutOfRange, "the grid holds no valid cell");
+  }
+  PairCountJob job;
+  job.grid = &grid;
+  job.lagWidth = options.width;
+  job.lagCount = options.maxLag ? *options.maxLag
+                                : computeLagCount(grid.columns(), grid.rows(), options.width);
+  for (const Direction& direction : options.directions) {
+    job.directions.push_back(checkedDirection(direction));
+  }
+  job.threadCount = options.threads;
+  job.memoryBudgetBytes = options.memoryBudgetBytes;
+  job.progress = options.progress;
+  return countTransiograms(job);
 }
 
 }  // namespace vesculan

@@ -60,7 +60,9 @@ void FreeFormReader::resetRequestState() noexcept {
 void FreeFormReader::beginRead() {
   resetRequestState();
   // The typed line should start below a console line that is still open.
-  if (source_.interactive()) writePendingConsoleLineEnd();
+  if (source_.interactive() && source_.console() != nullptr) {
+    source_.console()->writePendingConsoleLineEnd();
+  }
 }
 
 void FreeFormReader::readInteger(int32_t& target) {
@@ -81,7 +83,9 @@ void FreeFormReader::endRead() {
   }
   resetRequestState();
   // The terminal has shown the typed line with its own line end.
-  if (source_.interactive()) consoleLineLeftOpen = false;
+  if (source_.interactive() && source_.console() != nullptr) {
+    source_.console()->consoleLineLeftOpen = false;
+  }
 }
 
 // The common value, such as "12 " or "-9999\n": blanks, an optional sign and at most nine

@@ -1,84 +1,120 @@
 #include "input/sample_grid_reader.hpp"
 
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "input/free_form_reader.hpp"
 #include "model/failure_report.hpp"
+#include "model/grid_builder.hpp"
 
 namespace vesculan {
 namespace {
 
-bool gridSideInRange(int32_t side) { return side >= 1 && side <= kMaxGridSide; }
+// Cells reserved at once for a grid that the header announces; a larger grid grows by rows.
+constexpr size_t kCellsReservedAtOnce = size_t{3000} * 3000;
 
-[[noreturn]] void refuse(Failure failure, const TextSource& source) {
-  throw makeFailureReport(failure, FailureOperation::read, source.name());
+struct SampleHeader {
+  int32_t columnCount = 0;
+  int32_t rowCount = 0;
+  int32_t firstClass = 0;
+  int32_t lastClass = 0;
+  int32_t classCount = 0;
+};
+
+[[noreturn]] void refuse(Failure failure, const TextSource& source, std::string detail = {}) {
+  throw makeFailureReport(failure, FailureOperation::read, source.name(), std::move(detail));
 }
 
-void readHeader(SampleGrid& grid, FreeFormReader& reader, const TextSource& source) {
-  grid.columnCount = 0;
-  grid.rowCount = 0;
-  grid.firstClass = 0;
-  grid.lastClass = 0;
-  grid.classCount = 0;
-
+SampleHeader readHeader(FreeFormReader& reader, const TextSource& source,
+                        const SampleGridLimits& limits) {
+  SampleHeader header;
   reader.beginRead();
-  reader.readInteger(grid.columnCount);
-  reader.readInteger(grid.rowCount);
+  reader.readInteger(header.columnCount);
+  reader.readInteger(header.rowCount);
   reader.endRead();
 
   reader.beginRead();
-  reader.readInteger(grid.firstClass);
-  reader.readInteger(grid.lastClass);
+  reader.readInteger(header.firstClass);
+  reader.readInteger(header.lastClass);
   reader.endRead();
 
-  if (!gridSideInRange(grid.columnCount) || !gridSideInRange(grid.rowCount)) {
-    refuse(Failure::gridSideOutOfRange, source);
+  auto sideInRange = [&](int32_t side) { return side >= 1 && side <= limits.maxSide; };
+  if (!sideInRange(header.columnCount) || !sideInRange(header.rowCount)) {
+    refuse(Failure::gridSideOutOfRange, source,
+           limits.describeLimits
+               ? "a grid of " + std::to_string(header.columnCount) + " x " +
+                     std::to_string(header.rowCount) +
+                     " cells: columns and rows must each be 1 to " + std::to_string(limits.maxSide)
+               : std::string());
   }
   // In 64 bits: the difference of two 32-bit codes may not fit in 32.
-  const int64_t classCount = static_cast<int64_t>(grid.lastClass) - grid.firstClass + 1;
-  if (classCount < 1 || classCount > kMaxClasses) refuse(Failure::classCountOutOfRange, source);
-  grid.classCount = static_cast<int32_t>(classCount);
+  const int64_t classCount = static_cast<int64_t>(header.lastClass) - header.firstClass + 1;
+  if (classCount < 1 || classCount > limits.maxClasses) {
+    refuse(Failure::classCountOutOfRange, source,
+           limits.describeLimits ? "a class range of " + std::to_string(classCount) +
+                                       " classes: it must hold 1 to " +
+                                       std::to_string(limits.maxClasses)
+                                 : std::string());
+  }
+  header.classCount = static_cast<int32_t>(classCount);
+  return header;
 }
 
-void readRows(SampleGrid& grid, FreeFormReader& reader) {
-  for (int32_t row = 1; row <= grid.rowCount; ++row) {
-    int32_t* const cells = &grid.cell(1, row);
-    std::memset(cells, 0, sizeof(int32_t) * static_cast<size_t>(grid.columnCount));
+std::vector<int32_t> readRows(FreeFormReader& reader, const SampleHeader& header) {
+  const size_t columns = static_cast<size_t>(header.columnCount);
+  std::vector<int32_t> cells;
+  cells.reserve(std::min(kCellsReservedAtOnce, columns * static_cast<size_t>(header.rowCount)));
+  for (int32_t row = 1; row <= header.rowCount; ++row) {
+    cells.resize(cells.size() + columns, 0);
+    int32_t* const rowCells = cells.data() + cells.size() - columns;
     reader.beginRead();
-    for (int32_t column = 0; column < grid.columnCount; ++column) reader.readInteger(cells[column]);
+    for (size_t column = 0; column < columns; ++column) reader.readInteger(rowCells[column]);
     reader.endRead();
   }
+  return cells;
 }
 
-bool codeOutOfRange(int32_t code) {
-  return isValidCode(code) && (code < 1 || code > kMaxClasses);
-}
-
-bool gridHoldsCodeOutOfRange(const SampleGrid& grid) {
-  for (int32_t row = 1; row <= grid.rowCount; ++row) {
-    const int32_t* const cells = grid.rowCells(row);
-    bool outOfRange = false;
-    for (int32_t column = 0; column < grid.columnCount; ++column) {
-      outOfRange |= codeOutOfRange(cells[column]);
-    }
-    if (outOfRange) return true;
+// The first cell whose valid code lies outside 1..maxCode, or cells.size().
+size_t findCodeOutOfRange(const std::vector<int32_t>& cells, int32_t maxCode) {
+  for (size_t index = 0; index < cells.size(); ++index) {
+    const int32_t code = cells[index];
+    if (holdsData(code) && (code < 1 || code > maxCode)) return index;
   }
-  return false;
+  return cells.size();
 }
 
 }  // namespace
 
-void readSampleGrid(SampleGrid& grid, TextSource& source) {
+Grid readSampleGrid(TextSource& source, const SampleGridLimits& limits) {
   FreeFormReader reader(source);
-  readHeader(grid, reader, source);
-  readRows(grid, reader);
+  const SampleHeader header = readHeader(reader, source, limits);
+  std::vector<int32_t> cells = readRows(reader, header);
   source.close();
-  if (gridHoldsCodeOutOfRange(grid)) refuse(Failure::classCodeOutOfRange, source);
+  const size_t outOfRange = findCodeOutOfRange(cells, limits.maxCode);
+  if (outOfRange != cells.size()) {
+    const size_t columns = static_cast<size_t>(header.columnCount);
+    refuse(Failure::classCodeOutOfRange, source,
+           limits.describeLimits
+               ? "the code " + std::to_string(cells[outOfRange]) + " of cell (" +
+                     std::to_string(outOfRange % columns + 1) + ", " +
+                     std::to_string(outOfRange / columns + 1) +
+                     "): codes are 1 and up, or 0 or -9999 for no data"
+               : std::string());
+  }
+  return GridBuilder::adopt(header.columnCount, header.rowCount, header.classCount,
+                            std::move(cells));
 }
 
-void readSampleGrid(SampleGrid& grid, const char* fileName) {
-  TextSource source = TextSource::openFile(fileName);
-  readSampleGrid(grid, source);
+Grid readSampleFile(const std::filesystem::path& file) {
+  // The library only reads: a missing file is not created.
+  TextSource source = TextSource::openForReading(file.string());
+  return readSampleGrid(source, kLibraryGridLimits);
+}
+
+Grid readSampleText(std::string_view text, std::string_view name) {
+  TextSource source = TextSource::fromBytes(text, std::string(name));
+  return readSampleGrid(source, kLibraryGridLimits);
 }
 
 }  // namespace vesculan

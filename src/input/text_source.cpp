@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "model/errno_failures.hpp"
 #include "platform/file_open.hpp"
 #include "platform/raw_io.hpp"
 #include "platform/terminal.hpp"
@@ -33,19 +34,34 @@ TextSource::TextSource(int descriptor, TextSourceKind kind, std::string name, bo
   descriptor_ = descriptor;
 }
 
-TextSource TextSource::openFile(const char* name) {
+TextSource TextSource::openFile(const char* name, OpenFileList* openFiles) {
   const platform::OpenedFile opened = platform::openWithFallbacks(name);
+  if (opened.descriptor < 0) throw makeOpenFailure(opened.error, name);
   TextSource source(TextSourceKind::file, name, false);
   source.descriptor_ = opened.descriptor;
   source.ownsDescriptor_ = true;  // closed by the destructor should the entry be refused
-  openFiles().add(&source, name);
-  source.inOpenFileList_ = true;
+  if (openFiles != nullptr) {
+    openFiles->add(&source, name);
+    source.openFiles_ = openFiles;
+  }
   return source;
 }
 
-TextSource TextSource::standardInput() {
-  return TextSource(platform::kStandardInput, TextSourceKind::standardInput, kConsoleName,
+TextSource TextSource::openForReading(const std::string& name) {
+  int error = 0;
+  const int descriptor = platform::openForReading(name.c_str(), &error);
+  if (descriptor < 0) throw makeOpenFailure(error, name);
+  TextSource source(TextSourceKind::file, name, false);
+  source.descriptor_ = descriptor;
+  source.ownsDescriptor_ = true;
+  return source;
+}
+
+TextSource TextSource::standardInput(ConsoleLine* console) {
+  TextSource source(platform::kStandardInput, TextSourceKind::standardInput, kConsoleName,
                     platform::consoleIsInteractive());
+  source.console_ = console;
+  return source;
 }
 
 TextSource TextSource::fromBytes(std::string_view bytes, std::string name, TextSourceKind kind) {
@@ -56,8 +72,9 @@ TextSource TextSource::fromBytes(std::string_view bytes, std::string name, TextS
   return source;
 }
 
-TextSource TextSource::fromTypedLines(std::string_view typed) {
+TextSource TextSource::fromTypedLines(std::string_view typed, ConsoleLine* console) {
   TextSource source(TextSourceKind::standardInput, kConsoleName, true);
+  source.console_ = console;
   source.origin_ = Origin::typedLines;
   source.memoryBytes_ = typed.data();
   source.memorySize_ = typed.size();
@@ -71,7 +88,8 @@ TextSource::TextSource(TextSource&& other) noexcept
       name_(std::move(other.name_)),
       interactive_(other.interactive_),
       ownsDescriptor_(other.ownsDescriptor_),
-      inOpenFileList_(other.inOpenFileList_),
+      openFiles_(other.openFiles_),
+      console_(other.console_),
       lastByteWasLineFeed_(other.lastByteWasLineFeed_),
       memoryBytes_(other.memoryBytes_),
       memorySize_(other.memorySize_),
@@ -80,23 +98,23 @@ TextSource::TextSource(TextSource&& other) noexcept
       position_(other.position_),
       filled_(other.filled_) {
   std::memcpy(block_, other.block_, static_cast<size_t>(filled_) + 1);
-  if (inOpenFileList_) {
+  if (openFiles_ != nullptr) {
     // The entry moves to this object. Removing first frees a place, so adding cannot be
     // refused; the file moves to the end of the list, which only orders the closing.
-    openFiles().remove(&other);
-    openFiles().add(this, name_.c_str());
+    openFiles_->remove(&other);
+    openFiles_->add(this, name_.c_str());
   }
   other.ownsDescriptor_ = false;
-  other.inOpenFileList_ = false;
+  other.openFiles_ = nullptr;
   other.descriptor_ = -1;
 }
 
 TextSource::~TextSource() { close(); }
 
 void TextSource::close() noexcept {
-  if (inOpenFileList_) {
-    openFiles().remove(this);
-    inOpenFileList_ = false;
+  if (openFiles_ != nullptr) {
+    openFiles_->remove(this);
+    openFiles_ = nullptr;
   }
   if (ownsDescriptor_) {
     // Nothing was written to the file, so nothing can be lost by a failed close.

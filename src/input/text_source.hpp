@@ -18,6 +18,7 @@
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "model/open_file_list.hpp"
+#include "output/console_line.hpp"
 
 namespace vesculan {
 
@@ -25,12 +26,15 @@ enum class TextSourceKind { file, standardInput };
 
 class TextSource final : public OpenFile {
  public:
-  // Opens the named file with the usual fallbacks (a missing file is created empty) and
-  // enters it in the open-file list. Throws FailureReport.
-  static TextSource openFile(const char* name);
+  // Opens the named file with the usual fallbacks (a missing file is created empty) and,
+  // when a list is given, enters it there while it is open. Throws FailureReport.
+  static TextSource openFile(const char* name, OpenFileList* openFiles = nullptr);
+  // Opens an existing file for reading only (nothing is created). Throws FailureReport.
+  static TextSource openForReading(const std::string& name);
   // Standard input, named "CON" in reports. Console rules apply when standard input and
-  // standard output are both terminals (decided here, once).
-  static TextSource standardInput();
+  // standard output are both terminals (decided here, once); console's line end is then
+  // written before a typed line is read, and its mark cleared after.
+  static TextSource standardInput(ConsoleLine* console);
   // Bytes in memory read as if from a file of that name, in kFileBlockSize blocks (or in
   // kConsoleBlockSize blocks for kind standardInput, as from a pipe). The bytes are not
   // copied: they must outlive the source.
@@ -40,7 +44,7 @@ class TextSource final : public OpenFile {
   // "CON": each block read returns at most one line up to and including its LF; byte 4
   // (Ctrl-D) pushes out the line typed so far, and at the start of a line makes the read
   // return nothing. The console rules apply. The bytes must outlive the source.
-  static TextSource fromTypedLines(std::string_view typed);
+  static TextSource fromTypedLines(std::string_view typed, ConsoleLine* console = nullptr);
   // A source that reads a descriptor the caller owns (tests, library users).
   TextSource(int descriptor, TextSourceKind kind, std::string name, bool interactive);
 
@@ -56,6 +60,8 @@ class TextSource final : public OpenFile {
   TextSourceKind kind() const noexcept { return kind_; }
   const std::string& name() const noexcept { return name_; }
   bool interactive() const noexcept { return interactive_; }
+  // The console whose line a typed read ends; nullptr for files and memory.
+  ConsoleLine* console() const noexcept { return console_; }
 
   // Next byte, reading a new block when the current one is used up. Throws the end-of-file
   // or read failure (operation READ, this source's name).
@@ -89,7 +95,8 @@ class TextSource final : public OpenFile {
   std::string name_;
   bool interactive_ = false;
   bool ownsDescriptor_ = false;
-  bool inOpenFileList_ = false;
+  OpenFileList* openFiles_ = nullptr;  // the list this source is entered in, if any
+  ConsoleLine* console_ = nullptr;
   bool lastByteWasLineFeed_ = true;  // no data yet counts as standing at a line start
   const char* memoryBytes_ = nullptr;
   size_t memorySize_ = 0;

@@ -1,5 +1,7 @@
 #include "model/failure_report.hpp"
 
+#include <utility>
+
 namespace vesculan {
 namespace {
 
@@ -62,6 +64,18 @@ constexpr CatalogueEntry kCatalogue[] = {
      "too many lags for this grid and width: at most 3000 (choose a larger width)"},
     {Failure::countVerificationFailed, FailureGroup::general, 6606,
      "the fast pair count failed its exactness check; no result was written"},
+    {Failure::countCancelled, FailureGroup::general, 6607, "the count was cancelled"},
+    {Failure::beyondMemoryBudget, FailureGroup::general, 6608,
+     "the job needs more memory than its budget allows"},
+    {Failure::argumentOutOfRange, FailureGroup::general, 6609, "an argument is out of range"},
+    {Failure::gridOutOfRange, FailureGroup::general, 6610, "the grid is out of range"},
+    {Failure::beyondResultFiles, FailureGroup::general, 6611,
+     "the results do not fit the result files (at most 35 classes and 3000 lags)"},
+    {Failure::resultsNotMergeable, FailureGroup::general, 6612,
+     "the results cannot be merged: their classes, width, lags or directions differ"},
+    {Failure::nothingToFit, FailureGroup::general, 6613, "no lag has pairs to fit a model to"},
+    {Failure::resultFileMalformed, FailureGroup::general, 6614,
+     "a result file is not in the layout the console program writes"},
 };
 
 const CatalogueEntry& entryFor(Failure failure) {
@@ -77,18 +91,17 @@ FailureGroup failureGroup(Failure failure) { return entryFor(failure).group; }
 int32_t failureNumber(Failure failure) { return entryFor(failure).number; }
 const char* failureMessage(Failure failure) { return entryFor(failure).message; }
 
-FailureReport makeFailureReport(Failure failure, FailureOperation operation,
-                                std::string_view fileName) {
+Error makeFailureReport(Failure failure, ErrorOperation operation, std::string_view fileName,
+                        std::string detail) {
   const CatalogueEntry& entry = entryFor(failure);
-  FailureReport report;
-  report.group = entry.group;
-  report.number = entry.number;
-  report.operation = operation;
-  if (operation != FailureOperation::none && operation != FailureOperation::math) {
-    report.fileName = fileName;
-  }
-  report.message = entry.message;
-  return report;
+  const bool fileOperation = operation != ErrorOperation::none && operation != ErrorOperation::math;
+  return Error(entry.number, entry.group == FailureGroup::arithmetic, operation,
+               fileOperation ? std::string(fileName) : std::string(), entry.message,
+               std::move(detail));
+}
+
+Error makeError(Failure failure, std::string detail) {
+  return makeFailureReport(failure, ErrorOperation::none, {}, std::move(detail));
 }
 
 }  // namespace vesculan

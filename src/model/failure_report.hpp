@@ -1,19 +1,23 @@
 #pragma once
-// What a failing step hands back to the run: which failure of the catalogue it met, the
-// operation that failed and, for file operations, the file's name. Library code throws it;
-// only the run writes it out and ends the process.
+// The catalogue of failures: each failure the library or the console program can report, by
+// name, with its group, number and fixed message. A failing step throws the vesculan::Error
+// made here; only the console program writes it out and ends the process.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "vesculan/error.hpp"
+
 namespace vesculan {
+
+// What a failing step hands back, as the console program's reports show it.
+using FailureReport = Error;
+using FailureOperation = ErrorOperation;
 
 enum class FailureGroup { general, arithmetic };
 
-enum class FailureOperation { none, open, read, write, close, math };
-
-// Every failure the program can report, by name.
+// Every failure, by name.
 enum class Failure {
   openInvalidArgument,
   openAccessDenied,
@@ -37,7 +41,7 @@ enum class Failure {
   invalidOperationFault,
   divisionByZeroFault,
   overflowFault,
-  // Refusals of input beyond the program's limits.
+  // Refusals of input beyond the console program's limits.
   tokenTooLong,
   negativeRepeatCount,
   gridSideOutOfRange,
@@ -46,19 +50,23 @@ enum class Failure {
   lagWidthOutOfRange,
   lagCountOutOfRange,
   countVerificationFailed,
+  // The library's own failures.
+  countCancelled,
+  beyondMemoryBudget,
+  argumentOutOfRange,
+  gridOutOfRange,
+  beyondResultFiles,
+  resultsNotMergeable,
+  nothingToFit,
+  resultFileMalformed,
 };
 
-struct FailureReport {
-  FailureGroup group = FailureGroup::general;
-  int32_t number = 0;  // 6000..6999, written as four digits
-  FailureOperation operation = FailureOperation::none;
-  std::string fileName;  // for open, read, write and close only
-  std::string message;
-};
-
-// The report for a catalogue failure; fileName is used for file operations only.
-FailureReport makeFailureReport(Failure failure, FailureOperation operation,
-                                std::string_view fileName = {});
+// The error for a catalogue failure; fileName is kept for file operations only. detail, when
+// given, says what went wrong in this case (Error::what()).
+Error makeFailureReport(Failure failure, ErrorOperation operation, std::string_view fileName = {},
+                        std::string detail = {});
+// A failure outside any file operation, with what went wrong.
+Error makeError(Failure failure, std::string detail = {});
 
 // Catalogue entries, for the documentation and tests.
 FailureGroup failureGroup(Failure failure);
@@ -71,5 +79,10 @@ inline constexpr char kArithmeticGroupLetter = 'M';
 
 // The name under which standard input and standard output appear in reports.
 inline constexpr const char* kConsoleName = "CON";
+
+// The bytes of a report: CR LF, "run-time error ", the group letter, the four-digit number,
+// the operation part, the message and a final CR LF. Returns the byte count written into
+// buffer (cut at capacity). Allocates nothing.
+size_t formatFailureReport(const Error& error, char* buffer, size_t capacity) noexcept;
 
 }  // namespace vesculan

@@ -30,9 +30,4 @@ OpenFile* OpenFileList::takeAt(int32_t index) noexcept {
   return file;
 }
 
-OpenFileList& openFiles() noexcept {
-  static OpenFileList list;
-  return list;
-}
-
 }  // namespace vesculan

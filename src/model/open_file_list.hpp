@@ -1,6 +1,6 @@
 #pragma once
-// The run's open files, in the order they were opened. The end of a run closes them in
-// that order; an arithmetic fault closes them from its signal handler.
+// Open files, in the order they were opened, for whoever closes them: the end of a run in that
+// order, an arithmetic fault from its signal handler, the library when it has written a set.
 
 #include <cstdint>
 
@@ -35,8 +35,5 @@ class OpenFileList {
   OpenFile* files_[kMaxOpenFiles] = {};
   int32_t count_ = 0;
 };
-
-// The one list of the process.
-OpenFileList& openFiles() noexcept;
 
 }  // namespace vesculan

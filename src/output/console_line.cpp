@@ -4,9 +4,7 @@
 
 namespace vesculan {
 
-bool consoleLineLeftOpen = false;
-
-void writePendingConsoleLineEnd() noexcept {
+void ConsoleLine::writePendingConsoleLineEnd() const noexcept {
   if (consoleLineLeftOpen) platform::writeIgnoringResult(platform::kStandardOutput, "\r\n", 2);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // The console's late line end: a console line is written without its CR LF, which follows
-// before the next console line, before a console read, or at the end of the run.
+// before the next console line, before a console read, or at the end of the run. One
+// ConsoleLine stands for one console (standard output); its writer and its reader share it.
 
 namespace vesculan {
 
-// Set after every console line; cleared only when a read request on the interactive
-// console ends (the terminal has shown the typed line end).
-extern bool consoleLineLeftOpen;
+struct ConsoleLine {
+  // Set after every console line; cleared only when a read request on the interactive
+  // console ends (the terminal has shown the typed line end).
+  bool consoleLineLeftOpen = false;
 
-// Writes the pending CR LF of the console if a line is left open; the mark stays as it is.
-// Async-signal-safe.
-void writePendingConsoleLineEnd() noexcept;
+  // Writes the pending CR LF if a line is left open; the mark stays as it is.
+  // Async-signal-safe.
+  void writePendingConsoleLineEnd() const noexcept;
+};
 
 }  // namespace vesculan

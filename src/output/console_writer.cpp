@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "output/console_line.hpp"
 #include "platform/raw_io.hpp"
 
 namespace vesculan {
@@ -12,18 +11,20 @@ constexpr size_t kConsoleLineRoom = 256;
 
 }  // namespace
 
-ConsoleWriter::ConsoleWriter() { reserveLineRoom(kConsoleLineRoom, 0); }
+ConsoleWriter::ConsoleWriter(ConsoleLine& console) : console_(console) {
+  reserveLineRoom(kConsoleLineRoom, 0);
+}
 
 void ConsoleWriter::deliverLines(const ComposedLines& lines) {
   for (size_t index = 0; index < lines.lineCount(); ++index) {
     const std::string_view line = lines.line(index);
     // The line end of the line before, then the line from its second character on: one
     // write each, at once, so the user sees the line before answering a prompt.
-    writePendingConsoleLineEnd();
+    console_.writePendingConsoleLineEnd();
     if (line.size() > 1) {
       platform::writeIgnoringResult(platform::kStandardOutput, line.data() + 1, line.size() - 1);
     }
-    consoleLineLeftOpen = true;
+    console_.consoleLineLeftOpen = true;
   }
 }
 

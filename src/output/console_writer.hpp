@@ -1,19 +1,22 @@
 #pragma once
 // The console's writer: each line goes to standard output at once, without its line-spacing
-// first character, and with its CR LF left pending (consoleLineLeftOpen). Write failures
-// change nothing.
+// first character, and with its CR LF left pending (the console's consoleLineLeftOpen). Write
+// failures change nothing.
 
+#include "output/console_line.hpp"
 #include "output/text_record_writer.hpp"
 
 namespace vesculan {
 
 class ConsoleWriter final : public TextRecordWriter {
  public:
-  ConsoleWriter();  // throws the out-of-memory FailureReport
+  explicit ConsoleWriter(ConsoleLine& console);  // throws the out-of-memory FailureReport
   ~ConsoleWriter() override = default;
 
  private:
   void deliverLines(const ComposedLines& lines) override;
+
+  ConsoleLine& console_;
 };
 
 }  // namespace vesculan

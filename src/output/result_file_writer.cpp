@@ -5,7 +5,7 @@
 #include <new>
 
 #include "model/failure_report.hpp"
-#include "platform/errno_failures.hpp"
+#include "model/errno_failures.hpp"
 #include "platform/file_open.hpp"
 #include "platform/raw_io.hpp"
 
@@ -18,7 +18,8 @@ constexpr size_t kResultValueRoom = 1024;
 
 }  // namespace
 
-ResultFileWriter::ResultFileWriter(const char* name) : name_(name) {
+ResultFileWriter::ResultFileWriter(const char* name, OpenFileList& openFiles)
+    : name_(name), openFiles_(openFiles) {
   reserveLineRoom(kResultLineRoom, kResultValueRoom);
 }
 
@@ -26,21 +27,22 @@ ResultFileWriter::~ResultFileWriter() {
   if (descriptor_ >= 0) (void)platform::closeDescriptor(descriptor_);
 }
 
-ResultFileWriter* ResultFileWriter::open(const char* name) {
+ResultFileWriter* ResultFileWriter::open(const char* name, OpenFileList& openFiles) {
   std::unique_ptr<ResultFileWriter> writer;
   try {
-    writer.reset(new ResultFileWriter(name));
+    writer.reset(new ResultFileWriter(name, openFiles));
   } catch (const std::bad_alloc&) {
     throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
   }
   // Entered before the file is touched: a full list creates no file.
-  openFiles().add(writer.get(), name);
+  openFiles.add(writer.get(), name);
   try {
     const platform::OpenedFile opened = platform::openWithFallbacks(name);
+    if (opened.descriptor < 0) throw makeOpenFailure(opened.error, name);
     writer->descriptor_ = opened.descriptor;
     writer->cutPending_ = opened.existedBefore;
   } catch (...) {
-    openFiles().remove(writer.get());
+    openFiles.remove(writer.get());
     throw;
   }
   return writer.release();
@@ -50,7 +52,7 @@ void ResultFileWriter::deliverLines(const ComposedLines& lines) {
   if (cutPending_) {
     cutPending_ = false;
     if (const int error = platform::cutToZeroLength(descriptor_); error != 0) {
-      throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write,
+      throw makeFailureReport(writeFailureForErrno(error), FailureOperation::write,
                               name_);
     }
   }
@@ -68,7 +70,7 @@ void ResultFileWriter::addToBlock(const char* bytes, size_t count) {
     const int error = platform::writeAllGathered(descriptor_, block_, blockSize_, bytes, fromBytes);
     blockSize_ = 0;  // refused bytes are dropped, never handed over twice
     if (error != 0) {
-      throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::write,
+      throw makeFailureReport(writeFailureForErrno(error), FailureOperation::write,
                               name_);
     }
     bytes += fromBytes;
@@ -80,7 +82,7 @@ void ResultFileWriter::addToBlock(const char* bytes, size_t count) {
 
 void ResultFileWriter::closeFile() {
   std::unique_ptr<ResultFileWriter> owned(this);
-  openFiles().remove(this);
+  openFiles_.remove(this);
   int error = 0;
   if (descriptor_ >= 0) {
     if (blockSize_ > 0) error = platform::writeAll(descriptor_, block_, blockSize_);
@@ -90,7 +92,7 @@ void ResultFileWriter::closeFile() {
     if (error == 0) error = closeError;
   }
   if (error != 0) {
-    throw makeFailureReport(platform::writeFailureForErrno(error), FailureOperation::close, name_);
+    throw makeFailureReport(writeFailureForErrno(error), FailureOperation::close, name_);
   }
 }
 

@@ -4,8 +4,8 @@
 // closing. An existing file is opened unchanged and cut to zero length before its first line,
 // so that it ends up holding exactly the lines written since the opening.
 //
-// The writer is entered in the run's open-file list for its whole life, so that the end of
-// the run (closeFile) or the arithmetic-fault handler (closeFileAfterFault) can close it.
+// The writer is entered in an open-file list for its whole life, so that whoever ends the
+// work (closeFile) or an arithmetic-fault handler (closeFileAfterFault) can close it.
 
 #include <cstddef>
 #include <string>
@@ -19,10 +19,10 @@ namespace vesculan {
 class ResultFileWriter final : public TextRecordWriter, public OpenFile {
  public:
   // Opens name with the fallbacks of platform::openWithFallbacks and enters the writer in
-  // openFiles(). Throws FailureReport: the open failures (OPEN, the name), out of memory.
-  static ResultFileWriter* open(const char* name);
+  // openFiles. Throws FailureReport: the open failures (OPEN, the name), out of memory.
+  static ResultFileWriter* open(const char* name, OpenFileList& openFiles);
 
-  // Hands the partial block to the system, closes the file, leaves openFiles() and frees
+  // Hands the partial block to the system, closes the file, leaves its open-file list and frees
   // this writer (it must not be used afterwards). Throws FailureReport (CLOSE, the name)
   // when the bytes or the closing are refused; the file is closed and the writer freed
   // all the same.
@@ -36,7 +36,7 @@ class ResultFileWriter final : public TextRecordWriter, public OpenFile {
   ~ResultFileWriter() override;
 
  private:
-  explicit ResultFileWriter(const char* name);
+  ResultFileWriter(const char* name, OpenFileList& openFiles);
 
   void deliverLines(const ComposedLines& lines) override;
   ResultFileWriter* asResultFile() noexcept override { return this; }
@@ -45,6 +45,7 @@ class ResultFileWriter final : public TextRecordWriter, public OpenFile {
   void addToBlock(const char* bytes, size_t count);
 
   std::string name_;
+  OpenFileList& openFiles_;
   int descriptor_ = -1;
   bool cutPending_ = false;
   size_t blockSize_ = 0;

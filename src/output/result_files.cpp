@@ -1,22 +1,25 @@
 #include "output/result_files.hpp"
 
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "model/limits.hpp"
+#include "model/failure_report.hpp"
 #include "output/result_file_format.hpp"
+#include "output/result_file_values.hpp"
 #include "output/text_record_writer.hpp"
+#include "vesculan/result_files.hpp"
 
 namespace vesculan {
 namespace {
 
 namespace format = result_file_format;
 
-void writeFirstFileHead(TextRecordWriter& file, const TransiogramTables& tables, int32_t lagWidth,
-                        int32_t classCount) {
+void writeFirstFileHead(TextRecordWriter& file, const Transiograms& result,
+                        const std::vector<float>& proportions) {
   file.beginLine();
   file.putText(format::kWidthText);
-  file.putInteger(lagWidth);
+  file.putInteger(result.width());
   file.endLine();
 
   file.beginLine();
@@ -24,20 +27,22 @@ void writeFirstFileHead(TextRecordWriter& file, const TransiogramTables& tables,
   file.endLine();
 
   file.beginLine(format::kProportionsLayout);
-  file.setRepeatCount(classCount);
-  for (int32_t code = 1; code <= classCount; ++code) file.putReal(tables.classProportion(code));
+  file.setRepeatCount(result.classCount());
+  for (const float proportion : proportions) file.putReal(proportion);
   file.endLine();
 }
 
-void writeResultFile(int32_t number, const TransiogramTables& tables, int32_t lagWidth,
-                     int32_t lagCount, int32_t classCount, const std::string& folder) {
+void writeResultFile(int32_t number, const Transiograms& result,
+                     const std::vector<float>& proportions, OpenFileList& openFiles,
+                     const std::string& folder) {
+  const int32_t classCount = result.classCount();
   const format::FileRows rows = format::fileRows(number, classCount);
-  const int32_t pairCount = classCount > 0 ? (rows.lastRow - rows.firstRow + 1) * classCount : 0;
+  const int32_t pairCount = (rows.lastRow - rows.firstRow + 1) * classCount;
 
   const std::string name =
       folder.empty() ? format::fileName(number) : folder + "/" + format::fileName(number);
-  TextRecordWriter& file = *TextRecordWriter::openResultFile(name.c_str());
-  if (number == 1) writeFirstFileHead(file, tables, lagWidth, classCount);
+  TextRecordWriter& file = *TextRecordWriter::openResultFile(name.c_str(), openFiles);
+  if (number == 1) writeFirstFileHead(file, result, proportions);
 
   file.beginLine();
   file.putText(format::kTransiogramsTitle);
@@ -57,18 +62,25 @@ void writeResultFile(int32_t number, const TransiogramTables& tables, int32_t la
   file.setRepeatCount(pairCount);
   file.putInteger(0);
   for (int32_t from = rows.firstRow; from <= rows.lastRow; ++from) {
-    for (int32_t to = 1; to <= classCount; ++to) file.putReal(tables.lagZeroTable(from, to));
+    for (int32_t to = 1; to <= classCount; ++to) {
+      file.putReal(from <= classCount ? lagZeroTable(from, to) : 0.0f);
+    }
   }
   file.endLine();
 
-  for (int32_t lag = 1; lag <= lagCount; ++lag) {
+  std::vector<float> row(static_cast<size_t>(classCount));
+  for (int32_t lag = 1; lag <= result.lagCount(); ++lag) {
     file.beginLine(format::kLagLayout);
     file.setRepeatCount(pairCount);
-    file.putInteger(format::lagCentre(lag, lagWidth));
+    file.putInteger(format::lagCentre(lag, result.width()));
     for (int32_t from = rows.firstRow; from <= rows.lastRow; ++from) {
-      for (int32_t to = 1; to <= classCount; ++to) {
-        file.putReal(tables.transitionProbability(from, to, lag));
+      // Rows above the class count show zeros.
+      if (from <= classCount) {
+        computeTransitionProbabilities(result, from, lag, row);
+      } else {
+        row.assign(row.size(), 0.0f);
       }
+      for (const float probability : row) file.putReal(probability);
     }
     file.endLine();
   }
@@ -76,24 +88,65 @@ void writeResultFile(int32_t number, const TransiogramTables& tables, int32_t la
   if (number == format::kFileCount) TextRecordWriter::closeResultFile(&file);
 }
 
-}  // namespace
-
-const char* resultFileName(int32_t number) noexcept { return format::fileName(number); }
-
-int32_t lagCentre(int32_t lag, int32_t lagWidth) noexcept {
-  const int64_t centre = static_cast<int64_t>(lag) * lagWidth - lagWidth / 2;
-  return static_cast<int32_t>(centre);  // modular, like the 32-bit arithmetic it stands for
+void checkWithinFileLimits(const Transiograms& result) {
+  if (result.classCount() > format::kMaxClasses || result.lagCount() > format::kMaxLags) {
+    throw makeError(Failure::beyondResultFiles,
+                    std::to_string(result.classCount()) + " classes and " +
+                        std::to_string(result.lagCount()) +
+                        " lags do not fit the result files: at most 35 classes and 3000 lags");
+  }
+  if (result.direction(0).tolerance != 180) {
+    throw makeError(Failure::beyondResultFiles,
+                    "the result files hold omnidirectional transiograms: the first direction "
+                    "must be the whole circle (tolerance 180)");
+  }
 }
 
-void writeResultFiles(const TransiogramTables& tables, int32_t lagWidth, int32_t lagCount,
-                      int32_t classCount, const std::string& folder) {
-  if (classCount > format::kMaxClasses) throw std::invalid_argument("writeResultFiles: classCount");
-  if (lagCount > format::kMaxLags) throw std::invalid_argument("writeResultFiles: lagCount");
+}  // namespace
+
+void writeResultFileSet(const Transiograms& result, OpenFileList& openFiles,
+                        const std::string& folder) {
+  checkWithinFileLimits(result);
+  const std::vector<float> proportions = computeClassProportions(result);
   for (int32_t number = 1; number <= format::kFileCount; ++number) {
-    if (format::fileWritten(number, classCount)) {
-      writeResultFile(number, tables, lagWidth, lagCount, classCount, folder);
+    if (format::fileWritten(number, result.classCount())) {
+      writeResultFile(number, result, proportions, openFiles, folder);
     }
   }
+}
+
+}  // namespace vesculan
+
+namespace vesculan {
+namespace {
+
+// Closes every file still in the list, in the order opened; returns the first failure.
+std::optional<Error> closeAll(OpenFileList& openFiles) noexcept {
+  std::optional<Error> firstFailure;
+  while (OpenFile* file = openFiles.takeFirst()) {
+    try {
+      file->closeFile();
+    } catch (const Error& failure) {
+      if (!firstFailure) firstFailure = failure;
+    } catch (...) {
+      if (!firstFailure) firstFailure = makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+    }
+  }
+  return firstFailure;
+}
+
+}  // namespace
+
+void writeResultFiles(const Transiograms& result, const std::filesystem::path& folder) {
+  OpenFileList openFiles;
+  try {
+    writeResultFileSet(result, openFiles, folder.string());
+  } catch (...) {
+    // The failure that stopped the writing is the one to report.
+    (void)closeAll(openFiles);
+    throw;
+  }
+  if (std::optional<Error> failure = closeAll(openFiles)) throw *failure;
 }
 
 }  // namespace vesculan

@@ -1,21 +1,21 @@
 #pragma once
-// The result files "VesculanOmni_1.txt" .. "VesculanOmni_4.txt": each holds the transiograms
-// of a block of eight from-classes (the last one of classes 25 to classCount), one line per
-// lag; the first also the tolerance width and the class proportions.
+// Writing the result files "VesculanOmni_1.txt" .. "VesculanOmni_4.txt" of a result (their
+// layout: output/result_file_format.hpp).
 
-#include <cstdint>
 #include <string>
 
-#include "model/transiogram_tables.hpp"
+#include "model/open_file_list.hpp"
+#include "vesculan/transiograms.hpp"
 
 namespace vesculan {
 
-// Writes file 1, and files 2, 3 and 4 when classCount exceeds 8, 16 and 24. Files 1 to 3 are
-// left open in the open-file list (the end of the run closes them in order); file 4 is
-// closed here. A result file not written is left as it is. Throws the FailureReports of the
-// text record writer; std::invalid_argument when classCount or lagCount exceed the tables.
-// With a folder, the files are opened (and named in reports) as folder/VesculanOmni_n.txt.
-void writeResultFiles(const TransiogramTables& tables, int32_t lagWidth, int32_t lagCount,
-                      int32_t classCount, const std::string& folder = {});
+// Writes file 1, and files 2, 3 and 4 when the class count exceeds 8, 16 and 24. Files 1 to 3
+// are left open in openFiles (whoever ends the work closes them in order); file 4 is closed
+// here. A result file not written is left as it is. With a folder, the files are opened (and
+// named in reports) as folder/VesculanOmni_n.txt. Throws the Errors of the text record writer,
+// and the beyond-result-files Error for more than 35 classes or 3000 lags or a first
+// direction that is not the whole circle.
+void writeResultFileSet(const Transiograms& result, OpenFileList& openFiles,
+                        const std::string& folder = {});
 
 }  // namespace vesculan

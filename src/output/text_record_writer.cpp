@@ -3,7 +3,6 @@
 #include <new>
 
 #include "model/failure_report.hpp"
-#include "output/console_writer.hpp"
 #include "output/result_file_writer.hpp"
 
 namespace vesculan {
@@ -15,13 +14,8 @@ namespace {
 
 }  // namespace
 
-TextRecordWriter& TextRecordWriter::console() {
-  static ConsoleWriter writer;  // its constructor throws the out-of-memory report
-  return writer;
-}
-
-TextRecordWriter* TextRecordWriter::openResultFile(const char* name) {
-  return ResultFileWriter::open(name);
+TextRecordWriter* TextRecordWriter::openResultFile(const char* name, OpenFileList& openFiles) {
+  return ResultFileWriter::open(name, openFiles);
 }
 
 void TextRecordWriter::closeResultFile(TextRecordWriter* writer) {

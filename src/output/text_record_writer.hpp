@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/open_file_list.hpp"
 #include "output/line_composer.hpp"
 #include "output/line_layout.hpp"
 
@@ -16,13 +17,9 @@ class ResultFileWriter;
 
 class TextRecordWriter {
  public:
-  // The one console writer of the run (standard output, named "CON"). Throws the
-  // out-of-memory FailureReport when its records cannot be had.
-  static TextRecordWriter& console();
-
-  // Opens (creates or replaces as a whole) a result file and enters it in the open-file
-  // list. Throws FailureReport (operation OPEN and the name; out of memory without one).
-  static TextRecordWriter* openResultFile(const char* name);
+  // Opens (creates or replaces as a whole) a result file and enters it in openFiles while it
+  // is open. Throws FailureReport (operation OPEN and the name; out of memory without one).
+  static TextRecordWriter* openResultFile(const char* name, OpenFileList& openFiles);
 
   void beginLine();                          // a free-form line
   void beginLine(const LineLayout& layout);  // a formatted line; layout lives until endLine

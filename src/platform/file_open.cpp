@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/errno_failures.hpp"
 #include "platform/raw_io.hpp"
 
 namespace vesculan::platform {
@@ -18,22 +17,19 @@ int openRetrying(const char* name, int flags, mode_t mode = 0) {
   }
 }
 
-[[noreturn]] void failOpen(int error, const char* name) {
-  const Failure failure = openFailureForErrno(error);
-  // Want of memory is no file operation's failure: it carries no operation and no name.
-  throw makeFailureReport(failure,
-                          failure == Failure::outOfMemory ? FailureOperation::none
-                                                          : FailureOperation::open,
-                          name);
+OpenedFile failedWith(int error) noexcept {
+  OpenedFile failed;
+  failed.error = error;
+  return failed;
 }
 
 }  // namespace
 
-OpenedFile openWithFallbacks(const char* name) {
+OpenedFile openWithFallbacks(const char* name) noexcept {
   OpenedFile opened;
   struct stat status {};
   opened.existedBefore = ::stat(name, &status) == 0;
-  if (opened.existedBefore && S_ISDIR(status.st_mode)) failOpen(EISDIR, name);
+  if (opened.existedBefore && S_ISDIR(status.st_mode)) return failedWith(EISDIR);
 
   const int createFlags = opened.existedBefore ? 0 : (O_CREAT | O_EXCL);
   int firstError = 0;
@@ -52,14 +48,29 @@ OpenedFile openWithFallbacks(const char* name) {
     struct stat openedStatus {};
     if (::fstat(descriptor, &openedStatus) == 0 && S_ISDIR(openedStatus.st_mode)) {
       closeDescriptor(descriptor);
-      failOpen(EISDIR, name);
+      return failedWith(EISDIR);
     }
     opened.descriptor = descriptor;
     opened.mode = way.mode;
     opened.isRegularFile = S_ISREG(openedStatus.st_mode);
     return opened;
   }
-  failOpen(firstError, name);
+  return failedWith(firstError);
+}
+
+int openForReading(const char* name, int* error) noexcept {
+  const int descriptor = openRetrying(name, O_RDONLY);
+  if (descriptor < 0) {
+    *error = errno;
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    closeDescriptor(descriptor);
+    *error = EISDIR;
+    return -1;
+  }
+  return descriptor;
 }
 
 int cutToZeroLength(int descriptor) noexcept {

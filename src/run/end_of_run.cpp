@@ -2,20 +2,17 @@
 
 #include <new>
 
-#include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
 #include "platform/raw_io.hpp"
 #include "run/failure_reporting.hpp"
+#include "run/run_state.hpp"
 
 namespace vesculan {
-
-bool runEnding = false;
 
 int closeOpenFiles(int chosenStatus) noexcept {
   if (runEnding) return chosenStatus;
   runEnding = true;
   int exitStatus = chosenStatus;
-  while (OpenFile* file = openFiles().takeFirst()) {
+  while (OpenFile* file = runOpenFiles().takeFirst()) {
     try {
       file->closeFile();
     } catch (const FailureReport& report) {
@@ -24,12 +21,12 @@ int closeOpenFiles(int chosenStatus) noexcept {
       exitStatus = reportFailure(makeFailureReport(Failure::outOfMemory, FailureOperation::none));
     }
   }
-  writePendingConsoleLineEnd();
+  runConsoleLine().writePendingConsoleLineEnd();
   return exitStatus;
 }
 
 int finishRun() noexcept {
-  writePendingConsoleLineEnd();
+  runConsoleLine().writePendingConsoleLineEnd();
   static constexpr char kClosingLine[] = "Stop - Program terminated.\r\n";
   platform::writeIgnoringResult(platform::kStandardOutput, kClosingLine,
                                 sizeof kClosingLine - 1);

@@ -4,10 +4,6 @@
 
 namespace vesculan {
 
-// Set once, when the end-of-run closing begins; a failure met during the closing then only
-// reports and returns to the closing.
-extern bool runEnding;
-
 // The normal end: the pending console line end, "Stop - Program terminated.", the closing
 // of the open files. Returns the exit status: 0, or 1 when closing a file failed.
 int finishRun() noexcept;

@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
 #include "platform/raw_io.hpp"
-#include "run/end_of_run.hpp"
+#include "run/run_state.hpp"
 
 namespace vesculan {
 namespace {
@@ -37,8 +35,8 @@ void handleArithmeticFault(platform::ArithmeticFault fault) noexcept {
   platform::writeIgnoringResult(platform::kStandardError, report, length);
   if (!runEnding) {
     runEnding = true;
-    while (OpenFile* file = openFiles().takeFirst()) file->closeFileAfterFault();
-    writePendingConsoleLineEnd();
+    while (OpenFile* file = runOpenFiles().takeFirst()) file->closeFileAfterFault();
+    runConsoleLine().writePendingConsoleLineEnd();
   }
   ::_exit(1);
 }

@@ -9,25 +9,31 @@
 #include "input/sample_grid_reader.hpp"
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
+#include "output/result_file_values.hpp"
 #include "output/result_files.hpp"
 #include "output/text_record_writer.hpp"
+#include "run/console_lag_count.hpp"
 #include "run/end_of_run.hpp"
 #include "run/failure_reporting.hpp"
-#include "run/run_tables.hpp"
-#include "vesculan/vesculan.hpp"
+#include "run/run_state.hpp"
 
 namespace vesculan {
 namespace {
 
 void printConsoleLine(std::string_view text) {
-  TextRecordWriter& console = TextRecordWriter::console();
+  TextRecordWriter& console = runConsole();
   console.beginLine();
   console.putText(text);
   console.endLine();
 }
 
+Grid readSampleFileOfTheRun() {
+  TextSource source = TextSource::openFile(kSampleFileName, &runOpenFiles());
+  return readSampleGrid(source, kConsoleGridLimits);
+}
+
 int32_t readTypedWidth() {
-  TextSource typed = TextSource::standardInput();
+  TextSource typed = TextSource::standardInput(&runConsoleLine());
   FreeFormReader reader(typed);
   int32_t lagWidth = 0;
   reader.beginRead();
@@ -37,22 +43,25 @@ int32_t readTypedWidth() {
 }
 
 void runSteps() {
-  SampleGrid& grid = runGrid();
-  TransiogramTables& tables = runTables();
-
   printConsoleLine(" Read data in ASCII format in sampledata.txt.");
-  readSampleGridFile(grid, kSampleFileName);
+  const Grid grid = readSampleFileOfTheRun();
 
   printConsoleLine("Tolerance width:");
   const int32_t lagWidth = readTypedWidth();
-  const int32_t lagCount = prepareLagCount(grid, lagWidth);
+  const int32_t lagCount = prepareLagCount(grid.columns(), grid.rows(), lagWidth);
 
   printConsoleLine("Calculate TRANSIOGRAMS");
   // No progress is shown: standard error carries failure reports only.
-  estimateTransiogramTables(grid, lagWidth, lagCount, tables);
+  PairCountJob job;
+  job.grid = &grid;
+  job.lagWidth = lagWidth;
+  job.lagCount = lagCount;
+  const Transiograms result = countTransiograms(job);
+  // The proportions divide by the valid cells: a grid without one faults here.
+  (void)computeClassProportions(result);
 
   printConsoleLine(" Write Result");
-  writeResultFiles(tables, lagWidth, lagCount, grid.classCount);
+  writeResultFileSet(result, runOpenFiles());
 }
 
 }  // namespace
@@ -60,7 +69,7 @@ void runSteps() {
 int runConsoleSession() noexcept {
   try {
     runSteps();
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     return reportFailure(report);
   } catch (const std::bad_alloc&) {
     return reportFailure(makeFailureReport(Failure::outOfMemory, FailureOperation::none));

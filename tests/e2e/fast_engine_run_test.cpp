@@ -1,15 +1,16 @@
 // A run large enough to count with the FFT engine writes the same result files as the plain
 // pair loop does.
 
+#include <memory>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "estimate/lag_binning.hpp"
 #include "estimate/pair_counting.hpp"
-#include "estimate/reference_pair_counter.hpp"
-#include "estimate/transiogram_estimation.hpp"
-#include "estimate/transition_probabilities.hpp"
+#include "input/sample_grid_reader.hpp"
+#include "model/transiograms_builder.hpp"
 #include "support/program_run.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -34,22 +35,41 @@ std::string patchyGrid(int columns, int rows, int classCount, unsigned seed) {
   return text;
 }
 
-// The result files as the plain loop gives them, written into folder.
+// The result files as a plain pair loop gives them, written into folder.
 void writeWithReferenceCounts(const std::string& gridText, int32_t lagWidth,
                               const ScratchFolder& folder) {
-  auto grid = makeSampleGrid();
-  auto tables = makeTransiogramTables();
-  readSampleGridText(*grid, gridText);
-  TransiogramEstimate estimate;
-  estimate.lagWidth = lagWidth;
-  estimate.classCount = grid->classCount;
-  estimate.lagCount = prepareLagCount(*grid, lagWidth);
-  clearTransiogramTables(estimate.classCount, estimate.lagCount, *tables);
-  countPairs(*grid, lagWidth, *tables);
-  computeTransitionProbabilities(estimate.classCount, estimate.lagCount, *tables);
-  fillLagZeroTable(estimate.classCount, *tables);
-  computeClassProportions(*grid, estimate.classCount, *tables);
-  writeResultFilesInto(folder.path().string(), *tables, estimate);
+  const Grid grid = readSampleText(gridText);
+  const int lagCount = computeLagCount(grid.columns(), grid.rows(), lagWidth);
+  TransiogramCounts counts;
+  counts.classCount = grid.classCount();
+  counts.lagCount = lagCount;
+  counts.width = lagWidth;
+  counts.directions = {Direction{}};
+  const size_t classes = static_cast<size_t>(grid.classCount());
+  counts.pairs.assign(classes * classes * static_cast<size_t>(lagCount), 0);
+  counts.distanceSums.assign(static_cast<size_t>(lagCount), 0.0);
+  counts.lagPairs.assign(static_cast<size_t>(lagCount), 0);
+  counts.classCells.assign(classes, 0);
+  counts.validCells = grid.validCellCount();
+  auto counted = [&](int32_t code) { return code >= 1 && code <= grid.classCount(); };
+  for (int row1 = 1; row1 <= grid.rows(); ++row1) {
+    for (int column1 = 1; column1 <= grid.columns(); ++column1) {
+      const int32_t code1 = grid.code(column1, row1);
+      if (!counted(code1)) continue;
+      ++counts.classCells[static_cast<size_t>(code1 - 1)];
+      for (int row2 = 1; row2 <= grid.rows(); ++row2) {
+        for (int column2 = 1; column2 <= grid.columns(); ++column2) {
+          const int32_t code2 = grid.code(column2, row2);
+          if (!counted(code2) || (row1 == row2 && column1 == column2)) continue;
+          const int lag = lagIndex(cellDistance(column2 - column1, row2 - row1), lagWidth);
+          if (lag < 1 || lag > lagCount) continue;
+          ++counts.pairs[((static_cast<size_t>(code1 - 1) * classes + (code2 - 1)) *
+                          static_cast<size_t>(lagCount)) + static_cast<size_t>(lag - 1)];
+        }
+      }
+    }
+  }
+  writeResultFiles(TransiogramsBuilder::build(std::move(counts)), folder.path());
 }
 
 TEST(FastEngineRun, ResultFilesEqualThoseOfThePlainPairLoop) {
@@ -60,8 +80,16 @@ TEST(FastEngineRun, ResultFilesEqualThoseOfThePlainPairLoop) {
   for (const Case& c : cases) {
     const std::string gridText = patchyGrid(c.columns, c.rows, c.classCount, 17u + c.columns);
     {
-      auto grid = makeSampleGrid();
-      readSampleGridText(*grid, gridText);
+      auto grid = std::make_unique<SampleGrid>();
+      TextSource source = TextSource::fromBytes(gridText, "sampledata.txt");
+      const Grid read = readSampleGrid(source, kConsoleGridLimits);
+      grid->columnCount = read.columns();
+      grid->rowCount = read.rows();
+      for (int row = 1; row <= read.rows(); ++row) {
+        for (int column = 1; column <= read.columns(); ++column) {
+          grid->cell(column, row) = read.code(column, row);
+        }
+      }
       ASSERT_EQ(choosePairCounter(*grid, c.classCount), PairCounterChoice::correlationEngine)
           << c.columns << " x " << c.rows << " must take the engine";
     }

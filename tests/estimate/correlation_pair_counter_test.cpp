@@ -16,7 +16,6 @@
 #include "estimate/pair_counting.hpp"
 #include "estimate/reference_pair_counter.hpp"
 #include "estimate/transiogram_estimation.hpp"
-#include "estimate/transition_probabilities.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "platform/floating_point.hpp"
@@ -231,37 +230,6 @@ TEST_F(CorrelationPairCounterTest, ChooserPicksByCostAndCountsAlike) {
   }
 }
 
-TEST_F(CorrelationPairCounterTest, WholeEstimationWithTheEngineEqualsThePlainOne) {
-  std::mt19937 random(5);
-  GridCase c;
-  c.columns = 70;
-  c.rows = 45;
-  c.classCount = 12;
-  c.lagWidth = 3;
-  fillRandomGrid(random, c, 0.1, *grid_);  // codes 13 and 14 occur too
-  ASSERT_EQ(choosePairCounter(*grid_, c.classCount), PairCounterChoice::correlationEngine);
-  const int32_t lagCount = prepareLagCount(*grid_, c.lagWidth);
-  estimateTransiogramTables(*grid_, c.lagWidth, lagCount, *actual_);
-  clearTransiogramTables(c.classCount, lagCount, *expected_);
-  countPairs(*grid_, c.lagWidth, *expected_);
-  computeTransitionProbabilities(c.classCount, lagCount, *expected_);
-  fillLagZeroTable(c.classCount, *expected_);
-  computeClassProportions(*grid_, c.classCount, *expected_);
-  for (int32_t from = 1; from <= kMaxClasses; ++from) {
-    for (int32_t to = 1; to <= kMaxClasses; ++to) {
-      for (int32_t lag = 1; lag <= lagCount + 1; ++lag) {
-        ASSERT_EQ(actual_->transitionProbability(from, to, lag),
-                  expected_->transitionProbability(from, to, lag));
-      }
-      ASSERT_EQ(actual_->lagZeroTable(from, to), expected_->lagZeroTable(from, to));
-    }
-    ASSERT_EQ(actual_->classProportion(from), expected_->classProportion(from));
-  }
-  EXPECT_EQ(actual_->validCellCount, expected_->validCellCount);
-  expected_ = std::make_unique<TransiogramTables>();
-  actual_ = std::make_unique<TransiogramTables>();
-}
-
 void failOnArithmeticFault(platform::ArithmeticFault) noexcept { std::abort(); }
 
 TEST_F(CorrelationPairCounterTest, RunsUnderEnabledTrapsAndLeavesThemEnabled) {
@@ -313,7 +281,7 @@ void countUnderAddressSpaceCap() {
   try {
     countPairsByCorrelation(*grid, 2, kMaxClasses, *tables);
   } catch (const FailureReport& report) {
-    _exit(report.number == failureNumber(Failure::outOfMemory) ? 67 : 68);
+    _exit(report.code() == failureNumber(Failure::outOfMemory) ? 67 : 68);
   }
   _exit(69);
 }

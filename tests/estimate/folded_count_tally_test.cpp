@@ -69,8 +69,8 @@ void expectVerificationFailure(const FoldedCountTally& tally, int64_t zeroOffset
     verifyFoldedTally(tally, zeroOffset, firstCells, secondCells, sameClass);
     ADD_FAILURE() << "no failure";
   } catch (const FailureReport& report) {
-    EXPECT_EQ(report.number, failureNumber(Failure::countVerificationFailed));
-    EXPECT_EQ(report.operation, FailureOperation::none);
+    EXPECT_EQ(report.code(), failureNumber(Failure::countVerificationFailed));
+    EXPECT_EQ(report.operation(), FailureOperation::none);
   }
 }
 

@@ -36,17 +36,17 @@ TEST(ComputeLagCount, ZeroWidthIsTheArithmeticFaultOfTheDivision) {
     computeLagCount(100, 80, 0);
     FAIL();
   } catch (const FailureReport& report) {
-    EXPECT_EQ(report.group, FailureGroup::arithmetic);
-    EXPECT_EQ(report.number, 6103);
-    EXPECT_EQ(report.operation, FailureOperation::math);
-    EXPECT_EQ(report.message, "floating-point error: divide by zero");
+    EXPECT_EQ(report.arithmetic(), true);
+    EXPECT_EQ(report.code(), 6103);
+    EXPECT_EQ(report.operation(), FailureOperation::math);
+    EXPECT_EQ(report.message(), "floating-point error: divide by zero");
   }
   try {
     computeLagCount(1, 1, 0);
     FAIL();
   } catch (const FailureReport& report) {
-    EXPECT_EQ(report.number, 6101);
-    EXPECT_EQ(report.message, "floating-point error: invalid");
+    EXPECT_EQ(report.code(), 6101);
+    EXPECT_EQ(report.message(), "floating-point error: invalid");
   }
 }
 

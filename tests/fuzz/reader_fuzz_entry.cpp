@@ -11,8 +11,7 @@
 #include "input/sample_grid_reader.hpp"
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
-#include "model/sample_grid.hpp"
+#include "model/limits.hpp"
 
 namespace vesculan::fuzzing {
 namespace {
@@ -29,34 +28,24 @@ void requireSourceInvariants(const TextSource& source) {
 }
 
 void requireKnownFailure(const FailureReport& report) {
-  require(report.operation == FailureOperation::read);
-  require(report.number >= 6000 && report.number <= 6999);
-}
-
-// One grid for the whole run (36 MB); the reader resets what it uses.
-SampleGrid& fuzzGrid() {
-  static const std::unique_ptr<SampleGrid> grid = std::make_unique<SampleGrid>();
-  return *grid;
+  require(report.operation() == FailureOperation::read);
+  require(report.code() >= 6000 && report.code() <= 6999);
 }
 
 void readGrid(std::string_view bytes) {
-  SampleGrid& grid = fuzzGrid();
   TextSource source = TextSource::fromBytes(bytes, "sampledata.txt");
   try {
-    readSampleGrid(grid, source);
-    require(grid.columnCount >= 1 && grid.columnCount <= kMaxGridSide);
-    require(grid.rowCount >= 1 && grid.rowCount <= kMaxGridSide);
-    require(grid.classCount >= 1 && grid.classCount <= kMaxClasses);
-    for (int32_t row = 1; row <= grid.rowCount; ++row) {
-      for (int32_t column = 1; column <= grid.columnCount; ++column) {
-        const int32_t code = grid.cell(column, row);
-        require(!isValidCode(code) || (code >= 1 && code <= kMaxClasses));
-      }
+    const Grid grid = readSampleGrid(source, kConsoleGridLimits);
+    require(grid.columns() >= 1 && grid.columns() <= kMaxGridSide);
+    require(grid.rows() >= 1 && grid.rows() <= kMaxGridSide);
+    require(grid.classCount() >= 1 && grid.classCount() <= kMaxClasses);
+    require(grid.cells().size() == static_cast<size_t>(grid.columns()) * grid.rows());
+    for (const int32_t code : grid.cells()) {
+      require(!isValidCode(code) || (code >= 1 && code <= kMaxClasses));
     }
   } catch (const FailureReport& report) {
     requireKnownFailure(report);
   }
-  require(openFiles().size() == 0);
 }
 
 void readTypedLines(std::string_view bytes) {
@@ -72,7 +61,7 @@ void readTypedLines(std::string_view bytes) {
     }
   } catch (const FailureReport& report) {
     requireKnownFailure(report);
-    require(report.fileName == kConsoleName);
+    require(report.fileName() == kConsoleName);
   }
 }
 
@@ -100,7 +89,7 @@ Outcome readRequests(std::string_view bytes, TextSourceKind kind, uint8_t select
     }
   } catch (const FailureReport& report) {
     requireKnownFailure(report);
-    outcome.failureNumber = report.number;
+    outcome.failureNumber = report.code();
   }
   return outcome;
 }

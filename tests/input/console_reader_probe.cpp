@@ -16,20 +16,21 @@ int main() {
   using namespace vesculan;
   const char prompt[] = "Tolerance width:";
   platform::writeIgnoringResult(platform::kStandardOutput, prompt, std::strlen(prompt));
-  consoleLineLeftOpen = true;
+  ConsoleLine console;
+  console.consoleLineLeftOpen = true;
 
   char shown[128];
   int32_t width = 0;
   try {
-    TextSource input = TextSource::standardInput();
+    TextSource input = TextSource::standardInput(&console);
     FreeFormReader reader(input);
     reader.beginRead();
     reader.readInteger(width);
     reader.endRead();
-    std::snprintf(shown, sizeof shown, "[value=%d open=%d]", width, consoleLineLeftOpen ? 1 : 0);
+    std::snprintf(shown, sizeof shown, "[value=%d open=%d]", width, console.consoleLineLeftOpen ? 1 : 0);
   } catch (const FailureReport& report) {
-    std::snprintf(shown, sizeof shown, "[failure=%04d READ(%s) open=%d]", report.number,
-                  report.fileName.c_str(), consoleLineLeftOpen ? 1 : 0);
+    std::snprintf(shown, sizeof shown, "[failure=%04d READ(%s) open=%d]", report.code(),
+                  report.fileName().c_str(), console.consoleLineLeftOpen ? 1 : 0);
   }
   platform::writeIgnoringResult(platform::kStandardOutput, shown, std::strlen(shown));
   return 0;

@@ -33,12 +33,12 @@ void expectCase(const ReaderCase& c) {
   EXPECT_EQ(outcome.values, c.expected);
   if (c.failure) {
     ASSERT_TRUE(outcome.failure.has_value()) << "expected failure " << failureNumber(*c.failure);
-    EXPECT_EQ(outcome.failure->number, failureNumber(*c.failure));
-    EXPECT_EQ(outcome.failure->group, failureGroup(*c.failure));
-    EXPECT_EQ(outcome.failure->operation, FailureOperation::read);
-    EXPECT_EQ(outcome.failure->fileName, "sampledata.txt");
+    EXPECT_EQ(outcome.failure->code(), failureNumber(*c.failure));
+    EXPECT_EQ(outcome.failure->arithmetic(), failureGroup(*c.failure) == FailureGroup::arithmetic);
+    EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
+    EXPECT_EQ(outcome.failure->fileName(), "sampledata.txt");
   } else {
-    EXPECT_FALSE(outcome.failure.has_value()) << "failed with " << outcome.failure->number;
+    EXPECT_FALSE(outcome.failure.has_value()) << "failed with " << outcome.failure->code();
   }
 }
 
@@ -207,10 +207,10 @@ TEST(FreeFormReader, ReportsTheSourceName) {
   TextSource source = TextSource::fromBytes("abc\n", kConsoleName, TextSourceKind::standardInput);
   const testing::RequestsOutcome outcome = runRequests(source, {1});
   ASSERT_TRUE(outcome.failure.has_value());
-  EXPECT_EQ(outcome.failure->number, 6101);
-  EXPECT_EQ(outcome.failure->group, FailureGroup::general);
-  EXPECT_EQ(outcome.failure->operation, FailureOperation::read);
-  EXPECT_EQ(outcome.failure->fileName, "CON");
+  EXPECT_EQ(outcome.failure->code(), 6101);
+  EXPECT_EQ(outcome.failure->arithmetic(), false);
+  EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
+  EXPECT_EQ(outcome.failure->fileName(), "CON");
 }
 
 }  // namespace

@@ -22,26 +22,27 @@ namespace {
 using namespace std::string_literals;
 using Rows = std::vector<std::vector<int32_t>>;
 
-// One grid for the whole test program: it is 36 MB.
-SampleGrid& sharedGrid() {
-  static const std::unique_ptr<SampleGrid> grid = std::make_unique<SampleGrid>();
-  return *grid;
-}
+// The grid of the last read that succeeded.
+std::optional<Grid> lastGrid;
 
 std::optional<FailureReport> readFromBytes(const std::string& bytes) {
   TextSource source = TextSource::fromBytes(bytes, "sampledata.txt");
   try {
-    readSampleGrid(sharedGrid(), source);
+    lastGrid = readSampleGrid(source, kConsoleGridLimits);
   } catch (const FailureReport& report) {
     return report;
   }
   return std::nullopt;
 }
 
-Rows rowsOf(const SampleGrid& grid) {
+Rows rowsOf(const Grid& grid) {
   Rows rows;
-  for (int32_t row = 1; row <= grid.rowCount; ++row) {
-    rows.emplace_back(grid.rowCells(row), grid.rowCells(row) + grid.columnCount);
+  for (int32_t row = 1; row <= grid.rows(); ++row) {
+    Rows::value_type cells;
+    for (int32_t column = 1; column <= grid.columns(); ++column) {
+      cells.push_back(grid.code(column, row));
+    }
+    rows.push_back(cells);
   }
   return rows;
 }
@@ -73,13 +74,12 @@ TEST(ReadSampleGrid, ReadsEveryLayoutOfTheExampleAlike) {
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.label);
     const std::optional<FailureReport> failure = readFromBytes(c.file);
-    ASSERT_FALSE(failure.has_value()) << failure->number;
-    const SampleGrid& grid = sharedGrid();
-    EXPECT_EQ(grid.columnCount, 3);
-    EXPECT_EQ(grid.rowCount, 2);
-    EXPECT_EQ(grid.firstClass, 1);
-    EXPECT_EQ(grid.lastClass, 4);
-    EXPECT_EQ(grid.classCount, 4);
+    ASSERT_FALSE(failure.has_value()) << failure->code();
+    const Grid& grid = *lastGrid;
+    EXPECT_EQ(grid.columns(), 3);
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.classCount(), 4);
+    EXPECT_EQ(grid.validCellCount(), 4);
     EXPECT_EQ(rowsOf(grid), kExampleRows);
   }
 }
@@ -97,8 +97,8 @@ TEST(ReadSampleGrid, StoresRowsByTheFreeFormRules) {
   for (const auto& [file, rows] : cases) {
     SCOPED_TRACE(file);
     const std::optional<FailureReport> failure = readFromBytes(file);
-    ASSERT_FALSE(failure.has_value()) << failure->number;
-    EXPECT_EQ(rowsOf(sharedGrid()), rows);
+    ASSERT_FALSE(failure.has_value()) << failure->code();
+    EXPECT_EQ(rowsOf(*lastGrid), rows);
   }
 }
 
@@ -140,49 +140,63 @@ TEST(ReadSampleGrid, RefusesWhatItCannotRead) {
     SCOPED_TRACE(c.label);
     const std::optional<FailureReport> failure = readFromBytes(c.file);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->number, c.number);
-    EXPECT_EQ(failure->group, FailureGroup::general);
-    EXPECT_EQ(failure->operation, FailureOperation::read);
-    EXPECT_EQ(failure->fileName, "sampledata.txt");
+    EXPECT_EQ(failure->code(), c.number);
+    EXPECT_FALSE(failure->arithmetic());
+    EXPECT_EQ(failure->operation(), FailureOperation::read);
+    EXPECT_EQ(failure->fileName(), "sampledata.txt");
   }
 }
 
 TEST(ReadSampleGrid, AcceptsTheLimits) {
   ASSERT_FALSE(readFromBytes("1 1\n1 35\n35\n").has_value());
-  EXPECT_EQ(sharedGrid().classCount, 35);
+  EXPECT_EQ(lastGrid->classCount(), 35);
   ASSERT_FALSE(readFromBytes("1 1\n-7 -7\n-9999\n").has_value());
-  EXPECT_EQ(sharedGrid().classCount, 1);
+  EXPECT_EQ(lastGrid->classCount(), 1);
   ASSERT_FALSE(readFromBytes("3000 1\n1 2\n3000*1\n").has_value());
-  EXPECT_EQ(sharedGrid().cell(3000, 1), 1);
+  EXPECT_EQ(lastGrid->code(3000, 1), 1);
 }
 
-// Refused sizes and class ranges are refused before a cell is stored.
-TEST(ReadSampleGrid, StoresNoCellOfARefusedGrid) {
-  SampleGrid& grid = sharedGrid();
-  for (const char* file : {"3001 1\n1 4\n5 5 5\n", "3 1\n1 99\n5 5 5\n"}) {
-    grid.cell(1, 1) = 123;
-    EXPECT_TRUE(readFromBytes(file).has_value());
-    EXPECT_EQ(grid.cell(1, 1), 123) << file;
-  }
-  grid.cell(1, 1) = 0;
-}
-
-// A grid used before keeps nothing of the earlier file: null values give 0.
-TEST(ReadSampleGrid, KeepsNothingOfAnEarlierGrid) {
-  ASSERT_FALSE(readFromBytes("3 3\n1 9\n9 9 9\n9 9 9\n9 9 9\n").has_value());
+// Null values and cells behind a slash hold 0.
+TEST(ReadSampleGrid, LeavesSkippedCellsWithoutData) {
   ASSERT_FALSE(readFromBytes("3 2\n1 4\n,1,,\n/\n").has_value());
-  EXPECT_EQ(rowsOf(sharedGrid()), (Rows{{0, 1, 0}, {0, 0, 0}}));
-  EXPECT_EQ(sharedGrid().cell(1, 3), 9) << "rows outside the grid are not touched";
+  EXPECT_EQ(rowsOf(*lastGrid), (Rows{{0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(lastGrid->validCellCount(), 1);
+}
+
+// The library's own limits: larger grids and class ranges, any positive code, and texts
+// that say what the limit is.
+TEST(ReadSampleGrid, TakesTheLibrarysLimits) {
+  const Grid grid = readSampleText("4000 1\n1 200\n3999*5 1000\n");
+  EXPECT_EQ(grid.columns(), 4000);
+  EXPECT_EQ(grid.classCount(), 200);
+  EXPECT_EQ(grid.code(4000, 1), 1000);
+  try {
+    (void)readSampleText("2 1\n1 4\n1 -3\n", "soil.txt");
+    FAIL() << "a negative code is refused";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 6603);
+    EXPECT_STREQ(error.what(),
+                 "soil.txt: the code -3 of cell (2, 1): codes are 1 and up, or 0 or -9999 for no data");
+  }
+  try {
+    (void)readSampleText("40000 1\n1 4\n1\n");
+    FAIL() << "too wide";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 6601);
+    EXPECT_NE(std::string(error.what()).find("1 to 32768"), std::string::npos);
+  }
 }
 
 class ReadSampleGridFile : public ::testing::Test {
  protected:
   vesculan::testing::ScratchFolder folder;
+  OpenFileList openFiles;
   std::string path(const std::string& name) const { return (folder / name).string(); }
 
   std::optional<FailureReport> readFile(const std::string& name) {
     try {
-      readSampleGrid(sharedGrid(), path(name).c_str());
+      TextSource source = TextSource::openFile(path(name).c_str(), &openFiles);
+      lastGrid = readSampleGrid(source, kConsoleGridLimits);
     } catch (const FailureReport& report) {
       return report;
     }
@@ -192,29 +206,29 @@ class ReadSampleGridFile : public ::testing::Test {
 
 TEST_F(ReadSampleGridFile, ReadsAFileAndClosesIt) {
   folder.write("sampledata.txt", "3 2\n1 4\n1 1 0\n2 -9999 4\n");
-  const int32_t openBefore = openFiles().size();
+  const int32_t openBefore = openFiles.size();
   ASSERT_FALSE(readFile("sampledata.txt").has_value());
-  EXPECT_EQ(rowsOf(sharedGrid()), kExampleRows);
-  EXPECT_EQ(openFiles().size(), openBefore);
+  EXPECT_EQ(rowsOf(*lastGrid), kExampleRows);
+  EXPECT_EQ(openFiles.size(), openBefore);
   EXPECT_EQ(folder.read("sampledata.txt"), "3 2\n1 4\n1 1 0\n2 -9999 4\n") << "never written";
 }
 
 TEST_F(ReadSampleGridFile, CreatesAMissingFileEmptyAndMeetsItsEnd) {
   const std::optional<FailureReport> failure = readFile("sampledata.txt");
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->number, 6501);
-  EXPECT_EQ(failure->operation, FailureOperation::read);
-  EXPECT_EQ(failure->fileName, path("sampledata.txt"));
+  EXPECT_EQ(failure->code(), 6501);
+  EXPECT_EQ(failure->operation(), FailureOperation::read);
+  EXPECT_EQ(failure->fileName(), path("sampledata.txt"));
   EXPECT_EQ(folder.read("sampledata.txt"), "");
-  EXPECT_EQ(openFiles().size(), 0) << "the file is closed when the failure leaves";
+  EXPECT_EQ(openFiles.size(), 0) << "the file is closed when the failure leaves";
 }
 
 TEST_F(ReadSampleGridFile, RefusesAFolderAsAccessDenied) {
   ASSERT_EQ(::mkdir(path("sampledata.txt").c_str(), 0755), 0);
   const std::optional<FailureReport> failure = readFile("sampledata.txt");
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->number, 6414);
-  EXPECT_EQ(failure->operation, FailureOperation::open);
+  EXPECT_EQ(failure->code(), 6414);
+  EXPECT_EQ(failure->operation(), FailureOperation::open);
 }
 
 // The fallbacks need a user whom permissions bind: the test drops to "nobody" in a child.
@@ -224,11 +238,12 @@ int readAsNobody(const std::string& folder, const std::string& name) {
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
     try {
-      readSampleGrid(sharedGrid(), (folder + "/" + name).c_str());
+      TextSource source = TextSource::openFile((folder + "/" + name).c_str());
+      const Grid grid = readSampleGrid(source, kConsoleGridLimits);
+      ::_exit(grid.code(3, 2) == 4 ? 0 : 98);
     } catch (const FailureReport& report) {
-      ::_exit(report.number - 6400);
+      ::_exit(report.code() - 6400);
     }
-    ::_exit(sharedGrid().cell(3, 2) == 4 ? 0 : 98);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

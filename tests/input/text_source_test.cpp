@@ -76,24 +76,24 @@ TEST(TextSource, KeepsAnOpenedFileInTheOpenFileList) {
   testing::ScratchFolder folder;
   folder.write("sampledata.txt", "5\n");
   const std::string path = (folder / "sampledata.txt").string();
-  ASSERT_EQ(openFiles().size(), 0);
+  OpenFileList openFiles;
   {
-    TextSource opened = TextSource::openFile(path.c_str());
-    EXPECT_EQ(openFiles().size(), 1);
+    TextSource opened = TextSource::openFile(path.c_str(), &openFiles);
+    EXPECT_EQ(openFiles.size(), 1);
     TextSource moved(std::move(opened));
-    EXPECT_EQ(openFiles().size(), 1);
+    EXPECT_EQ(openFiles.size(), 1);
     EXPECT_EQ(runRequests(moved, {1}).values, (Values{{5}}));
-    OpenFile* first = openFiles().takeFirst();
+    OpenFile* first = openFiles.takeFirst();
     EXPECT_EQ(first, &moved);
     first->closeFile();
-    EXPECT_EQ(openFiles().size(), 0);
+    EXPECT_EQ(openFiles.size(), 0);
   }
   {
-    TextSource opened = TextSource::openFile(path.c_str());
+    TextSource opened = TextSource::openFile(path.c_str(), &openFiles);
     opened.close();
-    EXPECT_EQ(openFiles().size(), 0);
+    EXPECT_EQ(openFiles.size(), 0);
   }
-  EXPECT_EQ(openFiles().size(), 0);
+  EXPECT_EQ(openFiles.size(), 0);
 }
 
 TEST(TextSource, SuppliesTheFinalLineFeedOnce) {
@@ -105,9 +105,9 @@ TEST(TextSource, SuppliesTheFinalLineFeedOnce) {
     source.nextByte();
     FAIL() << "no end-of-file failure";
   } catch (const FailureReport& report) {
-    EXPECT_EQ(report.number, 6501);
-    EXPECT_EQ(report.operation, FailureOperation::read);
-    EXPECT_EQ(report.fileName, "sampledata.txt");
+    EXPECT_EQ(report.code(), 6501);
+    EXPECT_EQ(report.operation(), FailureOperation::read);
+    EXPECT_EQ(report.fileName(), "sampledata.txt");
   }
 }
 
@@ -118,8 +118,8 @@ TEST(TextSource, ReportsAFailedReadAsTheReadFailure) {
   const testing::RequestsOutcome outcome = runRequests(source, {1});
   ::close(writeOnly);
   ASSERT_TRUE(outcome.failure.has_value());
-  EXPECT_EQ(outcome.failure->number, 6500);
-  EXPECT_EQ(outcome.failure->fileName, "sampledata.txt");
+  EXPECT_EQ(outcome.failure->code(), 6500);
+  EXPECT_EQ(outcome.failure->fileName(), "sampledata.txt");
 }
 
 // A writer that sends a number in two pieces must not have it split in two.
@@ -179,11 +179,11 @@ TEST(TextSource, AppliesTheConsoleRulesToTypedLines) {
     EXPECT_EQ(outcome.values, c.expected);
     if (c.failure) {
       ASSERT_TRUE(outcome.failure.has_value());
-      EXPECT_EQ(outcome.failure->number, failureNumber(*c.failure));
-      EXPECT_EQ(outcome.failure->operation, FailureOperation::read);
-      EXPECT_EQ(outcome.failure->fileName, "CON");
+      EXPECT_EQ(outcome.failure->code(), failureNumber(*c.failure));
+      EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
+      EXPECT_EQ(outcome.failure->fileName(), "CON");
     } else {
-      EXPECT_FALSE(outcome.failure.has_value()) << outcome.failure->number;
+      EXPECT_FALSE(outcome.failure.has_value()) << outcome.failure->code();
     }
   }
 }
@@ -205,9 +205,11 @@ TEST(TextSource, ReadsStandardInputFromAPipeLikeAFile) {
 }
 
 TEST(TextSource, ClearsTheOpenConsoleLineOnlyAtTheEndOfAConsoleRequest) {
+  ConsoleLine console;
+  bool& consoleLineLeftOpen = console.consoleLineLeftOpen;
   {
     consoleLineLeftOpen = true;
-    TextSource source = TextSource::fromTypedLines("\x1a\n");
+    TextSource source = TextSource::fromTypedLines("\x1a\n", &console);
     EXPECT_TRUE(runRequests(source, {1}).failure.has_value());
     EXPECT_TRUE(consoleLineLeftOpen) << "a failed request leaves the mark";
   }
@@ -223,7 +225,7 @@ TEST(TextSource, ClearsTheOpenConsoleLineOnlyAtTheEndOfAConsoleRequest) {
     const int savedOutput = ::dup(1);
     ASSERT_EQ(::dup2(captured.writeEnd, 1), 1);
     consoleLineLeftOpen = true;
-    TextSource source = TextSource::fromTypedLines("4\n");
+    TextSource source = TextSource::fromTypedLines("4\n", &console);
     const testing::RequestsOutcome outcome = runRequests(source, {1});
     ::dup2(savedOutput, 1);
     ::close(savedOutput);
@@ -234,7 +236,6 @@ TEST(TextSource, ClearsTheOpenConsoleLineOnlyAtTheEndOfAConsoleRequest) {
     EXPECT_EQ(outcome.values, (Values{{4}}));
     EXPECT_FALSE(consoleLineLeftOpen);
   }
-  consoleLineLeftOpen = false;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "output/result_file_format.hpp"
 #include "output/console_line.hpp"
+#include "output/console_writer.hpp"
 #include "output/line_layout.hpp"
 #include "output/text_record_writer.hpp"
 
@@ -57,8 +58,17 @@ class CapturedStandardOutput {
   int saved_ = -1;
 };
 
+// The console line and writer of these tests, as a run has one of each.
+ConsoleLine consoleLine;
+bool& consoleLineLeftOpen = consoleLine.consoleLineLeftOpen;
+
+TextRecordWriter& theConsole() {
+  static ConsoleWriter writer(consoleLine);
+  return writer;
+}
+
 void writeConsoleText(const char* text) {
-  TextRecordWriter& console = TextRecordWriter::console();
+  TextRecordWriter& console = theConsole();
   console.beginLine();
   console.putText(text);
   console.endLine();
@@ -86,7 +96,7 @@ TEST(ConsoleWriter, EndsTheLineLeftOpenFirst) {
 TEST(ConsoleWriter, ShowsIntegersAndEmptyLines) {
   consoleLineLeftOpen = false;
   CapturedStandardOutput output;
-  TextRecordWriter& console = TextRecordWriter::console();
+  TextRecordWriter& console = theConsole();
   console.beginLine();
   console.endLine();  // only the line-spacing blank: nothing to show
   console.beginLine();
@@ -98,7 +108,7 @@ TEST(ConsoleWriter, ShowsIntegersAndEmptyLines) {
 TEST(ConsoleWriter, EveryLineOfAFormattedCallIsAConsoleLine) {
   consoleLineLeftOpen = false;
   CapturedStandardOutput output;
-  TextRecordWriter& console = TextRecordWriter::console();
+  TextRecordWriter& console = theConsole();
   console.beginLine(result_file_format::kProportionsLayout);
   console.setRepeatCount(1);
   console.putReal(0.25f);
@@ -107,11 +117,13 @@ TEST(ConsoleWriter, EveryLineOfAFormattedCallIsAConsoleLine) {
   EXPECT_EQ(output.writes(), (Writes{"  .2500;", "\r\n", " .7500;"}));
 }
 
-TEST(ConsoleWriter, IsOneWriterForTheRun) {
-  EXPECT_EQ(&TextRecordWriter::console(), &TextRecordWriter::console());
-  // The console is never closed.
-  TextRecordWriter::closeResultFile(&TextRecordWriter::console());
+TEST(ConsoleWriter, IsNeverClosed) {
+  consoleLineLeftOpen = false;
+  CapturedStandardOutput output;
+  TextRecordWriter::closeResultFile(&theConsole());
   TextRecordWriter::closeResultFile(nullptr);
+  writeConsoleText(" still here");
+  EXPECT_EQ(output.writes(), (Writes{" still here"}));
 }
 
 }  // namespace

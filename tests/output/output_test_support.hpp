@@ -28,8 +28,14 @@ class WorkingFolder {
   std::filesystem::path previous_;
 };
 
-// Closes every file in the run's open-file list, first opened first, as the end of a run
-// does. Returns the number closed.
+// The open-file list of the output tests, standing in for the console program's.
+inline OpenFileList& openFiles() {
+  static OpenFileList list;
+  return list;
+}
+
+// Closes every file in that list, first opened first, as the end of a run does. Returns the
+// number closed.
 inline int closeEveryOpenFile();
 
 // The lines of bytes split at CR LF; the bytes must end with CR LF.

@@ -18,6 +18,8 @@
 namespace vesculan {
 namespace {
 
+using testing::openFiles;
+
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
 
@@ -48,15 +50,15 @@ class ResultFileWriterTest : public ::testing::Test {
 
 void expectFailure(const FailureReport& report, Failure failure, FailureOperation operation,
                    const std::string& name) {
-  EXPECT_EQ(report.number, failureNumber(failure));
-  EXPECT_EQ(report.group, failureGroup(failure));
-  EXPECT_EQ(report.operation, operation);
-  EXPECT_EQ(report.fileName, name);
+  EXPECT_EQ(report.code(), failureNumber(failure));
+  EXPECT_EQ(report.arithmetic(), failureGroup(failure) == FailureGroup::arithmetic);
+  EXPECT_EQ(report.operation(), operation);
+  EXPECT_EQ(report.fileName(), name);
 }
 
 TEST_F(ResultFileWriterTest, HandsOverWholeBlocksOnlyWhenAFurtherByteComes) {
   const std::string path = pathOf("blocks.txt");
-  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
   EXPECT_EQ(openFiles().size(), 1);
   EXPECT_EQ(sizeOf(path), 0u);  // created empty
 
@@ -85,7 +87,7 @@ TEST_F(ResultFileWriterTest, HandsOverWholeBlocksOnlyWhenAFurtherByteComes) {
 TEST_F(ResultFileWriterTest, ReplacesALongerExistingFileAsAWhole) {
   const std::string path = pathOf("existing.txt");
   folder.write("existing.txt", std::string(10000, 'o'));
-  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
   EXPECT_EQ(sizeOf(path), 10000u);  // opened unchanged; the cut waits for the first line
   writeLineOfLength(*writer, 998, 'a');
   EXPECT_EQ(sizeOf(path), 0u);
@@ -99,7 +101,7 @@ TEST_F(ResultFileWriterTest, ReplacesALongerExistingFileAsAWhole) {
 
 TEST_F(ResultFileWriterTest, ClosingWithoutLinesLeavesTheFileAsItWas) {
   folder.write("kept.txt", "old");
-  TextRecordWriter::closeResultFile(TextRecordWriter::openResultFile(pathOf("kept.txt").c_str()));
+  TextRecordWriter::closeResultFile(TextRecordWriter::openResultFile(pathOf("kept.txt").c_str(), openFiles()));
   EXPECT_EQ(folder.read("kept.txt"), "old");
 }
 
@@ -107,7 +109,7 @@ TEST_F(ResultFileWriterTest, RefusesAFolderAsAccessDenied) {
   fs::create_directory(folder / "VesculanOmni_1.txt");
   const std::string path = pathOf("VesculanOmni_1.txt");
   try {
-    TextRecordWriter::openResultFile(path.c_str());
+    TextRecordWriter::openResultFile(path.c_str(), openFiles());
     FAIL() << "a folder was opened";
   } catch (const FailureReport& report) {
     expectFailure(report, Failure::openAccessDenied, FailureOperation::open, path);
@@ -119,7 +121,7 @@ TEST_F(ResultFileWriterTest, RefusesAFolderAsAccessDenied) {
 TEST_F(ResultFileWriterTest, ReportsAMissingFolderOnThePath) {
   const std::string path = pathOf("missing/VesculanOmni_1.txt");
   try {
-    TextRecordWriter::openResultFile(path.c_str());
+    TextRecordWriter::openResultFile(path.c_str(), openFiles());
     FAIL();
   } catch (const FailureReport& report) {
     expectFailure(report, Failure::openNotFound, FailureOperation::open, path);
@@ -135,7 +137,7 @@ TEST_F(ResultFileWriterTest, AFullOpenFileListCreatesNoFile) {
   for (DummyFile& dummy : dummies) openFiles().add(&dummy, "dummy");
   const std::string path = pathOf("VesculanOmni_2.txt");
   try {
-    TextRecordWriter::openResultFile(path.c_str());
+    TextRecordWriter::openResultFile(path.c_str(), openFiles());
     ADD_FAILURE() << "opened beyond the list";
   } catch (const FailureReport& report) {
     expectFailure(report, Failure::openNoFreePlace, FailureOperation::open, path);
@@ -146,7 +148,7 @@ TEST_F(ResultFileWriterTest, AFullOpenFileListCreatesNoFile) {
 
 TEST_F(ResultFileWriterTest, ALinkToDevNullHasNothingToCut) {
   fs::create_symlink("/dev/null", folder / "null.txt");
-  TextRecordWriter* writer = TextRecordWriter::openResultFile(pathOf("null.txt").c_str());
+  TextRecordWriter* writer = TextRecordWriter::openResultFile(pathOf("null.txt").c_str(), openFiles());
   for (int line = 0; line < 5; ++line) writeLineOfLength(*writer, 700);
   EXPECT_NO_THROW(TextRecordWriter::closeResultFile(writer));
 }
@@ -154,7 +156,7 @@ TEST_F(ResultFileWriterTest, ALinkToDevNullHasNothingToCut) {
 TEST_F(ResultFileWriterTest, AFullDeviceFailsTheBlockWithinTheLine) {
   fs::create_symlink("/dev/full", folder / "full.txt");
   const std::string path = pathOf("full.txt");
-  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
   writeLineOfLength(*writer, 1000);  // no system call yet
   try {
     writeLineOfLength(*writer, 1000);
@@ -171,7 +173,7 @@ TEST_F(ResultFileWriterTest, AFullDeviceFailsTheBlockWithinTheLine) {
 TEST_F(ResultFileWriterTest, AFullDeviceFailsThePartialBlockAtClosing) {
   fs::create_symlink("/dev/full", folder / "full.txt");
   const std::string path = pathOf("full.txt");
-  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+  TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
   writeLineOfLength(*writer, 10);
   try {
     TextRecordWriter::closeResultFile(writer);
@@ -183,8 +185,8 @@ TEST_F(ResultFileWriterTest, AFullDeviceFailsThePartialBlockAtClosing) {
 }
 
 TEST_F(ResultFileWriterTest, ClosesThroughTheOpenFileListInTheOrderOpened) {
-  TextRecordWriter* first = TextRecordWriter::openResultFile(pathOf("a.txt").c_str());
-  TextRecordWriter* second = TextRecordWriter::openResultFile(pathOf("b.txt").c_str());
+  TextRecordWriter* first = TextRecordWriter::openResultFile(pathOf("a.txt").c_str(), openFiles());
+  TextRecordWriter* second = TextRecordWriter::openResultFile(pathOf("b.txt").c_str(), openFiles());
   writeLineOfLength(*first, 5, 'a');
   writeLineOfLength(*second, 5, 'b');
   OpenFile* taken = openFiles().takeFirst();
@@ -197,7 +199,7 @@ TEST_F(ResultFileWriterTest, ClosesThroughTheOpenFileListInTheOrderOpened) {
 }
 
 TEST_F(ResultFileWriterTest, ClosingAfterAFaultHandsOverTheBlockAndCloses) {
-  TextRecordWriter* writer = TextRecordWriter::openResultFile(pathOf("fault.txt").c_str());
+  TextRecordWriter* writer = TextRecordWriter::openResultFile(pathOf("fault.txt").c_str(), openFiles());
   writeLineOfLength(*writer, 1500);
   writeLineOfLength(*writer, 20);
   static_cast<ResultFileWriter*>(writer)->closeFileAfterFault();
@@ -224,7 +226,7 @@ TEST_F(ResultFileChildTest, AWriteRefusedForAnUnnamedReasonIsWriteDenied) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1500, 1500};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
     writeLineOfLength(*writer, 1000, 'a');  // 1002 bytes wait in the block
     try {
       // Two full blocks go: the 1002 waiting bytes and 1046 of this line. The system takes
@@ -232,8 +234,8 @@ TEST_F(ResultFileChildTest, AWriteRefusedForAnUnnamedReasonIsWriteDenied) {
       writeLineOfLength(*writer, 2000, 'b');
       return 3;
     } catch (const FailureReport& report) {
-      if (report.number != failureNumber(Failure::writeDenied)) return 4;
-      if (report.operation != FailureOperation::write || report.fileName != path) return 5;
+      if (report.code() != failureNumber(Failure::writeDenied)) return 4;
+      if (report.operation() != FailureOperation::write || report.fileName() != path) return 5;
     }
     TextRecordWriter::closeResultFile(writer);  // nothing left to hand over
     return 0;
@@ -266,13 +268,13 @@ TEST_F(ResultFilePermissionTest, ANonEmptyReadOnlyFileRefusesItsCutAtTheFirstLin
   const std::string path = pathOf("readonly.txt");
   runUnprivileged([&path] {
     if (::access(path.c_str(), W_OK) == 0) return testing::kCannotDropPrivileges;
-    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());  // read-only way
+    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());  // read-only way
     try {
       writeLineOfLength(*writer, 10);
       return 2;
     } catch (const FailureReport& report) {
-      if (report.number != failureNumber(Failure::writeDenied)) return 3;
-      if (report.operation != FailureOperation::write || report.fileName != path) return 4;
+      if (report.code() != failureNumber(Failure::writeDenied)) return 3;
+      if (report.operation() != FailureOperation::write || report.fileName() != path) return 4;
     }
     if (testing::closeEveryOpenFile() != 1) return 5;  // nothing left to hand over
     return 0;
@@ -285,14 +287,14 @@ TEST_F(ResultFilePermissionTest, AnEmptyReadOnlyFileRefusesTheFirstBlock) {
   const std::string path = pathOf("empty.txt");
   runUnprivileged([&path] {
     if (::access(path.c_str(), W_OK) == 0) return testing::kCannotDropPrivileges;
-    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
     writeLineOfLength(*writer, 10);  // nothing to cut, the bytes wait in the block
     try {
       TextRecordWriter::closeResultFile(writer);
       return 2;
     } catch (const FailureReport& report) {
-      if (report.number != failureNumber(Failure::writeDenied)) return 3;
-      if (report.operation != FailureOperation::close || report.fileName != path) return 4;
+      if (report.code() != failureNumber(Failure::writeDenied)) return 3;
+      if (report.operation() != FailureOperation::close || report.fileName() != path) return 4;
     }
     return openFiles().size() == 0 ? 0 : 5;
   });
@@ -305,7 +307,7 @@ TEST_F(ResultFilePermissionTest, AWriteOnlyFileIsOpenedTheThirdWayAndReplaced) {
   const std::string path = pathOf("writeonly.txt");
   runUnprivileged([&path] {
     if (::access(path.c_str(), R_OK) == 0) return testing::kCannotDropPrivileges;
-    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str());
+    TextRecordWriter* writer = TextRecordWriter::openResultFile(path.c_str(), openFiles());
     writeLineOfLength(*writer, 10, 'n');
     TextRecordWriter::closeResultFile(writer);
     return 0;
@@ -324,11 +326,11 @@ TEST_F(ResultFilePermissionTest, AFolderWithoutWriteRightFailsTheCreation) {
       return testing::kCannotDropPrivileges;
     }
     try {
-      TextRecordWriter::openResultFile(path.c_str());
+      TextRecordWriter::openResultFile(path.c_str(), openFiles());
       return 2;
     } catch (const FailureReport& report) {
-      if (report.number != failureNumber(Failure::openAccessDenied)) return 3;
-      if (report.operation != FailureOperation::open || report.fileName != path) return 4;
+      if (report.code() != failureNumber(Failure::openAccessDenied)) return 3;
+      if (report.operation() != FailureOperation::open || report.fileName() != path) return 4;
     }
     return openFiles().size() == 0 ? 0 : 5;
   });

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/failure_reporting.hpp"
+#include "model/failure_report.hpp"
 #include "run/numeric_environment.hpp"
 
 namespace vesculan {

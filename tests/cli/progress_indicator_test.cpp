@@ -1,4 +1,4 @@
-#include "api/progress_indicator.hpp"
+#include "progress_indicator.hpp"
 
 #include <string>
 

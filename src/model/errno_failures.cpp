@@ -1,8 +1,8 @@
-#include "platform/errno_failures.hpp"
+#include "model/errno_failures.hpp"
 
 #include <cerrno>
 
-namespace vesculan::platform {
+namespace vesculan {
 
 Failure openFailureForErrno(int error) noexcept {
   switch (error) {
@@ -27,6 +27,13 @@ Failure openFailureForErrno(int error) noexcept {
   }
 }
 
+Error makeOpenFailure(int error, std::string_view name) {
+  const Failure failure = openFailureForErrno(error);
+  return makeFailureReport(
+      failure, failure == Failure::outOfMemory ? FailureOperation::none : FailureOperation::open,
+      name);
+}
+
 Failure writeFailureForErrno(int error) noexcept {
   switch (error) {
     case ENOSPC:
@@ -37,4 +44,4 @@ Failure writeFailureForErrno(int error) noexcept {
   }
 }
 
-}  // namespace vesculan::platform
+}  // namespace vesculan

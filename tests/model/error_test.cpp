@@ -1,15 +1,18 @@
-#include "run/failure_reporting.hpp"
-
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "model/failure_report.hpp"
+
 namespace vesculan {
 namespace {
 
-std::string formatted(const FailureReport& report) {
+std::string formatted(const Error& report) {
   char buffer[512];
-  return std::string(buffer, formatFailureReport(report, buffer, sizeof buffer));
+  const std::string bytes(buffer, formatFailureReport(report, buffer, sizeof buffer));
+  EXPECT_EQ(report.report(), bytes);
+  return bytes;
 }
 
 TEST(FormatFailureReport, LaysOutEachKindOfOperation) {
@@ -40,8 +43,7 @@ TEST(FormatFailureReport, LaysOutEachKindOfOperation) {
 }
 
 TEST(FormatFailureReport, FileOperationWithoutMessageEndsAfterTheCodeLine) {
-  FailureReport report = makeFailureReport(Failure::readFailed, FailureOperation::read, "  data.txt ");
-  report.message.clear();
+  const Error report(6500, false, ErrorOperation::read, "  data.txt ", "");
   EXPECT_EQ(formatted(report), "\r\nrun-time error F6500: READ(data.txt)\r\n\r\n");
 }
 
@@ -56,12 +58,12 @@ TEST(FormatFailureReport, GroupLettersTellTheSameDigitsApart) {
 }
 
 TEST(FailureCatalogue, NumbersAreFourDigitsAndDistinctWithinAGroup) {
-  for (int first = 0; first <= static_cast<int>(Failure::countVerificationFailed); ++first) {
+  for (int first = 0; first <= static_cast<int>(Failure::resultFileMalformed); ++first) {
     const auto a = static_cast<Failure>(first);
     EXPECT_GE(failureNumber(a), 6000);
     EXPECT_LE(failureNumber(a), 6999);
     EXPECT_NE(std::string(failureMessage(a)), "");
-    for (int second = first + 1; second <= static_cast<int>(Failure::countVerificationFailed);
+    for (int second = first + 1; second <= static_cast<int>(Failure::resultFileMalformed);
          ++second) {
       const auto b = static_cast<Failure>(second);
       if (failureGroup(a) == failureGroup(b)) {
@@ -69,6 +71,25 @@ TEST(FailureCatalogue, NumbersAreFourDigitsAndDistinctWithinAGroup) {
       }
     }
   }
+}
+
+TEST(Error, IsAStandardExceptionNamingTheFileThePlaceAndWhatWentWrong) {
+  try {
+    throw makeFailureReport(Failure::invalidInteger, ErrorOperation::read, "soil.txt",
+                            "'2.5' is not an integer class code")
+        .at(1204, 17);
+  } catch (const std::exception& caught) {
+    EXPECT_STREQ(caught.what(), "soil.txt:1204:17: '2.5' is not an integer class code");
+    const auto& error = dynamic_cast<const Error&>(caught);
+    EXPECT_EQ(error.code(), 6101);
+    EXPECT_FALSE(error.arithmetic());
+    EXPECT_EQ(error.line(), 1204);
+    // The console's report keeps the fixed message.
+    EXPECT_EQ(error.report(),
+              "\r\nrun-time error F6101: READ(soil.txt)\r\n"
+              "- a character that is not allowed in an integer\r\n");
+  }
+  EXPECT_STREQ(makeError(Failure::countCancelled).what(), "the count was cancelled");
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The console program's run-time state: its open files, its console line and the mark that
+// the end of the run has begun. One of each for the process, reached from the run sequence,
+// the end of the run and the arithmetic-fault handler.
+
+#include "model/open_file_list.hpp"
+#include "output/console_line.hpp"
+#include "output/text_record_writer.hpp"
+
+namespace vesculan {
+
+// The files the run has opened and not yet closed, in the order opened.
+OpenFileList& runOpenFiles() noexcept;
+
+// Standard output's console line.
+ConsoleLine& runConsoleLine() noexcept;
+
+// The run's console writer (standard output, named "CON"). Throws the out-of-memory report
+// when its records cannot be had.
+TextRecordWriter& runConsole();
+
+// Set once, when the end-of-run closing begins; a failure met during the closing then only
+// reports and returns to the closing.
+extern bool runEnding;
+
+}  // namespace vesculan
