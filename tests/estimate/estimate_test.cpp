@@ -102,3 +102,56 @@ TEST(Grid, RefusesCellsItCannotHold) {
 
 }  // namespace
 }  // namespace vesculan
+
+namespace vesculan {
+namespace {
+
+TransiogramCounts countsOf(const Transiograms& result) {
+  TransiogramCounts counts;
+  counts.classCount = result.classCount();
+  counts.lagCount = result.lagCount();
+  counts.width = result.width();
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    counts.directions.push_back(result.direction(direction));
+  }
+  counts.pairs.assign(result.pairCounts().begin(), result.pairCounts().end());
+  counts.distanceSums.assign(result.distanceSums().begin(), result.distanceSums().end());
+  counts.lagPairs.assign(result.lagPairCounts().begin(), result.lagPairCounts().end());
+  counts.classCells.assign(result.classCellCounts().begin(), result.classCellCounts().end());
+  counts.validCells = result.validCells();
+  return counts;
+}
+
+TEST(Transiograms, RebuiltFromItsCountsAndMergedAddsUp) {
+  const std::vector<int32_t> cells = {1, 2, 1};
+  const Transiograms result = estimate(Grid::fromCells(1, 3, 2, cells), {.width = 1});
+  Transiograms twice = Transiograms::fromCounts(countsOf(result));
+  twice += result;
+  EXPECT_EQ(twice.pairs(1, 2, 1), 4);
+  EXPECT_EQ(twice.fromPairs(1, 2), 4);
+  EXPECT_EQ(twice.probability(1, 2, 1), 1.0);
+  EXPECT_DOUBLE_EQ(twice.proportion(1), 2.0 / 3.0);
+  EXPECT_EQ(twice.meanDistance(2), 2.0);
+  TransiogramCounts cut = countsOf(result);
+  cut.pairs.pop_back();
+  EXPECT_THROW(Transiograms::fromCounts(std::move(cut)), Error);
+}
+
+TEST(Transiograms, RefusesToMergeResultsOfAnotherShape) {
+  const std::vector<int32_t> cells(12, 1);
+  const Grid grid = Grid::fromCells(4, 3, 1, cells);
+  Transiograms result = estimate(grid, {.width = 1, .maxLag = 2});
+  for (const EstimateOptions& other :
+       {EstimateOptions{.width = 2, .maxLag = 2}, EstimateOptions{.width = 1, .maxLag = 3},
+        EstimateOptions{.width = 1, .maxLag = 2, .directions = {{0, 180}, {0, 180}}}}) {
+    try {
+      result += estimate(grid, other);
+      ADD_FAILURE() << "merged";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), 6612);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesculan
