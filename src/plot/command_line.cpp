@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "output/result_file_format.hpp"
 #include "plot/class_list.hpp"
 #include "plot/plot_error.hpp"
 #include "plot/result_file_parser.hpp"
@@ -9,6 +10,8 @@
 namespace vesculan::plot {
 
 namespace {
+
+namespace format = result_file_format;
 
 // The value of an option given as "--name VALUE" or "--name=VALUE"; advances index past it.
 std::optional<std::string> optionValue(const std::vector<std::string>& arguments, size_t& index,
@@ -85,8 +88,9 @@ std::string plotUsageText() {
          "probability p_ij against the lag centre (in cell widths) with the proportion of\n"
          "class j as a dashed line. The diagonal panels (auto-transiograms) are shaded.\n"
          "\n"
-         "It reads VesculanOmni_1.txt in DIR (default: the working directory) and, as the\n"
-         "number of classes in its header requires, VesculanOmni_2.txt to VesculanOmni_4.txt.\n"
+         "It reads " + format::fileName(1) + " in DIR (default: the working directory) and, as the\n"
+         "number of classes in its header requires, " + format::fileName(2) + " to " +
+         format::fileName(format::kFileCount) + ".\n"
          "\n"
          "Options:\n"
          "  --output FILE   write the figure to FILE instead of DIR/VesculanOmni.svg\n"

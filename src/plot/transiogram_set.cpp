@@ -5,11 +5,6 @@
 
 namespace vesculan::plot {
 
-int64_t lagCentreOf(int32_t lag, int32_t lagWidth) {
-  if (lag == 0) return 0;  // the identity table stands at the origin
-  return static_cast<int64_t>(lag) * lagWidth - lagWidth / 2;
-}
-
 TransiogramSet::TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lagCount)
     : classCount_(classCount), lagWidth_(lagWidth), lagCount_(lagCount) {
   if (classCount < 1 || lagWidth < 1 || lagCount < 0) {

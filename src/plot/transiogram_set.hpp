@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace vesculan::plot {
+#include "output/result_file_format.hpp"
 
-// The centre of lag `lag` in cell widths, as the result files write it: lag x width -
-// width / 2, the division truncating. Lag 0 is the origin.
-int64_t lagCentreOf(int32_t lag, int32_t lagWidth);
+namespace vesculan::plot {
 
 class TransiogramSet {
  public:
@@ -20,7 +18,8 @@ class TransiogramSet {
   int32_t classCount() const { return classCount_; }
   int32_t lagWidth() const { return lagWidth_; }
   int32_t lagCount() const { return lagCount_; }
-  int64_t lagCentre(int32_t lag) const { return lagCentreOf(lag, lagWidth_); }
+  // The centre of a lag in cell widths, as the result files write it; lag 0 at the origin.
+  int64_t lagCentre(int32_t lag) const { return result_file_format::lagCentre(lag, lagWidth_); }
 
   // Classes are numbered from 1, lags from 0 (the identity table) to lagCount.
   double classProportion(int32_t classIndex) const;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/result_file_format.hpp"
 #include "plot/plot_error.hpp"
 #include "plot/result_file_parser.hpp"
 #include "plot/svg_figure.hpp"
@@ -58,9 +59,9 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 // Compares every value of the files in folder with the set read from them.
 void expectSetMatchesFiles(const ScratchFolder& folder, const TransiogramSet& set) {
   const int32_t k = set.classCount();
-  for (int number = 1; number <= resultFilesWritten(k); ++number) {
-    SCOPED_TRACE(resultFileName(number));
-    const std::vector<std::string> lines = linesOf(folder.read(resultFileName(number)));
+  for (int number = 1; number <= result_file_format::filesWritten(k); ++number) {
+    SCOPED_TRACE(result_file_format::fileName(number));
+    const std::vector<std::string> lines = linesOf(folder.read(result_file_format::fileName(number)));
     size_t first = 2;  // the header line
     if (number == 1) {
       first = 5;

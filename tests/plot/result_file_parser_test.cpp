@@ -324,28 +324,7 @@ TEST(ReadResultFiles, RefusesBrokenFilesNamingFileAndLine) {
   }
 }
 
-TEST(LagCentreOf, IsTheCentreTheResultFilesWrite) {
-  struct Case {
-    int32_t lag, width;
-    int64_t centre;
-  };
-  for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{1, 2, 1}, Case{2, 2, 3}, Case{3, 2, 5},
-                       Case{1, 3, 2}, Case{2, 3, 5}, Case{3, 3, 8}, Case{3000, 100, 299950},
-                       Case{0, 1, 0}, Case{0, 2, 0}, Case{0, 7, 0}}) {
-    EXPECT_EQ(lagCentreOf(c.lag, c.width), c.centre) << c.lag << " x " << c.width;
-  }
-}
-
-TEST(ResultFileRows, FollowTheBlocksOfEightFromClasses) {
-  EXPECT_EQ(resultFilesWritten(1), 1);
-  EXPECT_EQ(resultFilesWritten(8), 1);
-  EXPECT_EQ(resultFilesWritten(9), 2);
-  EXPECT_EQ(resultFilesWritten(17), 3);
-  EXPECT_EQ(resultFilesWritten(25), 4);
-  EXPECT_EQ(resultFileRows(3, 20).firstRow, 17);
-  EXPECT_EQ(resultFileRows(3, 20).lastRow, 24);
-  EXPECT_EQ(resultFileRows(4, 35).firstRow, 25);
-  EXPECT_EQ(resultFileRows(4, 35).lastRow, 35);
+TEST(ResultFilePath, JoinsFolderAndName) {
   EXPECT_EQ(resultFilePath("", "a.txt"), "a.txt");
   EXPECT_EQ(resultFilePath("runs/", "a.txt"), "runs/a.txt");
   EXPECT_EQ(resultFilePath("runs", "a.txt"), "runs/a.txt");
