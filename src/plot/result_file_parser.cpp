@@ -299,6 +299,20 @@ void readProportions(const ResultFileLines& lines, int64_t lineNumber, std::stri
 // A lag centre that does not fit the three characters of its field is written "***".
 bool fitsCentreField(int64_t centre) { return centre >= -99 && centre <= 999; }
 
+// A from-class without a single pair at a lag shows a row of zeros there; a class that had
+// pairs has probabilities summing to 1 and so at least one that is not zero. Each from-class
+// of `pairs` is checked once, at the first of its pairs.
+void markRowsWithoutPairs(const std::vector<ClassPair>& pairs, int32_t lag, TransiogramSet& set) {
+  for (const ClassPair& pair : pairs) {
+    if (pair.toClass != 1 || pair.fromClass > set.classCount()) continue;
+    bool allZero = true;
+    for (int32_t to = 1; to <= set.classCount() && allZero; ++to) {
+      allZero = set.probability(pair.fromClass, to, lag) == 0.0;
+    }
+    if (allZero) set.markWithoutPairs(pair.fromClass, lag);
+  }
+}
+
 // The lag-0 line and the lines of lags 1 to set.lagCount(); the columns are `pairs`, and
 // the rows above the class count are skipped.
 void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
@@ -359,6 +373,7 @@ void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
       }
       set.setProbability(pair.fromClass, pair.toClass, lag, value);
     }
+    if (lag > 0) markRowsWithoutPairs(pairs, lag, set);
   }
   if (!lines.atEnd()) {
     lines.take("nothing");

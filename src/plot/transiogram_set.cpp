@@ -16,6 +16,7 @@ TransiogramSet::TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lag
   probabilities_.assign(static_cast<size_t>(classCount) * static_cast<size_t>(classCount) *
                             (static_cast<size_t>(lagCount) + 1),
                         0.0);
+  withoutPairs_.assign(static_cast<size_t>(classCount) * (static_cast<size_t>(lagCount) + 1), 0);
 }
 
 size_t TransiogramSet::proportionIndex(int32_t classIndex) const {
@@ -51,6 +52,20 @@ double TransiogramSet::probability(int32_t fromClass, int32_t toClass, int32_t l
 void TransiogramSet::setProbability(int32_t fromClass, int32_t toClass, int32_t lag,
                                     double value) {
   probabilities_[probabilityIndex(fromClass, toClass, lag)] = value;
+}
+
+size_t TransiogramSet::rowIndex(int32_t fromClass, int32_t lag) const {
+  probabilityIndex(fromClass, fromClass, lag);  // checks the class and the lag
+  return static_cast<size_t>(fromClass - 1) * (static_cast<size_t>(lagCount_) + 1) +
+         static_cast<size_t>(lag);
+}
+
+bool TransiogramSet::hasPairs(int32_t fromClass, int32_t lag) const {
+  return withoutPairs_[rowIndex(fromClass, lag)] == 0;
+}
+
+void TransiogramSet::markWithoutPairs(int32_t fromClass, int32_t lag) {
+  withoutPairs_[rowIndex(fromClass, lag)] = 1;
 }
 
 }  // namespace vesculan::plot

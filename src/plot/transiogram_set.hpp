@@ -1,6 +1,8 @@
 #pragma once
 // The transiograms of one run as the result files show them: the tolerance width, the class
 // proportions and, for every ordered class pair, the probability at lag 0 and at each lag.
+// A from-class that had no pair of cells at a lag has no probabilities there: the files show
+// its row of that lag as zeros, and the set marks it as without pairs.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,16 +28,21 @@ class TransiogramSet {
   void setClassProportion(int32_t classIndex, double value);
   double probability(int32_t fromClass, int32_t toClass, int32_t lag) const;
   void setProbability(int32_t fromClass, int32_t toClass, int32_t lag, double value);
+  // Whether fromClass had pairs at lag; every class has them until marked otherwise.
+  bool hasPairs(int32_t fromClass, int32_t lag) const;
+  void markWithoutPairs(int32_t fromClass, int32_t lag);
 
  private:
   size_t probabilityIndex(int32_t fromClass, int32_t toClass, int32_t lag) const;
   size_t proportionIndex(int32_t classIndex) const;
+  size_t rowIndex(int32_t fromClass, int32_t lag) const;
 
   int32_t classCount_;
   int32_t lagWidth_;
   int32_t lagCount_;
   std::vector<double> classProportions_;
   std::vector<double> probabilities_;  // [from - 1][to - 1][lag]: one pair's lags together
+  std::vector<uint8_t> withoutPairs_;  // [from - 1][lag]: 1 where the row had no pairs
 };
 
 }  // namespace vesculan::plot

@@ -205,11 +205,15 @@ Figure readFigure(const std::string& path) {
   const auto root = vesculan::plot::testing::parseXmlDocument(text);
   if (root->name != "svg") throw std::runtime_error(path + ": the root element is not svg");
   Figure figure;
-  figure.width = numberAttribute(*root, "width");
-  figure.height = numberAttribute(*root, "height");
-  if (root->attributeOr("viewBox") !=
-      "0 0 " + root->attributeOr("width") + " " + root->attributeOr("height")) {
-    throw std::runtime_error(path + ": the viewBox does not match the width and height");
+  // The figure fits the window: width 100%, its natural size in the viewBox.
+  if (root->attributeOr("width") != "100%" || root->attribute("height") != nullptr) {
+    throw std::runtime_error(path + ": the figure does not fit itself to the window");
+  }
+  double x = -1, y = -1;
+  if (std::sscanf(root->attributeOr("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y,
+                  &figure.width, &figure.height) != 4 ||
+      x != 0 || y != 0) {
+    throw std::runtime_error(path + ": the viewBox is not \"0 0 WIDTH HEIGHT\"");
   }
   vesculan::plot::testing::forEachElement(*root, [&](const XmlElement& element) {
     if (element.name == "rect" && element.hasClass("panel")) {

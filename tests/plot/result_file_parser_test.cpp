@@ -1,6 +1,8 @@
 #include "plot/result_file_parser.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,28 @@ TEST(ResultFileFixture, ReproducesTheWorkedExampleByteForByte) {
   EXPECT_EQ(testing::fixedField(1.0f / 32), "  .0313");
   EXPECT_EQ(testing::fixedField(0.15625f), "  .1563");
   EXPECT_EQ(testing::integerField(1190, 3), "***");
+}
+
+// A from-class without pairs at a lag shows a row of zeros; in files 2 to 4 as in file 1.
+TEST(ReadResultFiles, MarksRowsOfZerosAsLagsWithoutPairs) {
+  FixtureRun run = testing::makeSmoothRun(10, 1, 6);
+  const std::pair<int32_t, int32_t> withoutPairs[] = {{2, 3}, {2, 6}, {9, 1}, {10, 4}};
+  for (const auto& [from, lag] : withoutPairs) {
+    for (int32_t to = 1; to <= 10; ++to) run.probability(from, to, lag) = 0;
+  }
+  run.probability(4, 1, 2) = 0;  // one zero among others is a value like any other
+  ScratchFolder folder;
+  testing::writeFixtureFiles(run, folder.path());
+  const TransiogramSet set = readResultFiles(folderOf(folder));
+  expectSetHolds(set, run);
+  for (int32_t from = 1; from <= 10; ++from) {
+    EXPECT_TRUE(set.hasPairs(from, 0));
+    for (int32_t lag = 1; lag <= 6; ++lag) {
+      const bool listed = std::find(std::begin(withoutPairs), std::end(withoutPairs),
+                                    std::pair<int32_t, int32_t>{from, lag}) != std::end(withoutPairs);
+      EXPECT_EQ(set.hasPairs(from, lag), !listed) << from << " at lag " << lag;
+    }
+  }
 }
 
 TEST(ReadResultFiles, ReadsTheWorkedExample) {
