@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot/figure_samples.hpp"
 #include "plot/plot_error.hpp"
 #include "plot/result_file_fixture.hpp"
 #include "plot/transiogram_figure_data.hpp"
@@ -455,43 +456,8 @@ TEST(RenderSvgFigure, FitsOneProbabilityRangePerColumnOnRequest) {
   }
 }
 
-// A hand-made figure: named classes, a known cell size, three directions.
-FigureData directionalData(int32_t classCount, int32_t lagCount) {
-  FigureData data;
-  data.title = "Directional experimental transiograms";
-  data.classSummary = std::to_string(classCount) + " classes";
-  data.lagWidth = 1;
-  data.cellSize = 40;
-  data.unit = "m";
-  const char* names[] = {"Rd10A", "Rd90C/VII", "Bkd26/VII with a very long soil unit name",
-                         "Sand & <clay>"};
-  for (int32_t k = 1; k <= classCount; ++k) {
-    data.classes.push_back({k, names[(k - 1) % 4], 1.0 / classCount});
-  }
-  const char* directions[] = {"E-W", "N-S", "NE-SW"};
-  for (int32_t from = 0; from < classCount; ++from) {
-    for (int32_t to = 0; to < classCount; ++to) {
-      std::vector<FigureSeries> panel;
-      for (int32_t d = 0; d < 3; ++d) {
-        FigureSeries series{directions[d], {}};
-        for (int32_t lag = 0; lag <= lagCount; ++lag) {
-          const double sill = 1.0 / classCount;
-          const double start = from == to ? 1.0 : 0.0;
-          const double value = sill + (start - sill) * std::exp(-lag / (2.0 + d + from));
-          SeriesPoint point{lag, static_cast<double>(lag), value};
-          if (d == 1 && lag == 3) point.probability.reset();
-          series.points.push_back(point);
-        }
-        panel.push_back(series);
-      }
-      data.series.push_back(panel);
-    }
-  }
-  return data;
-}
-
 TEST(RenderSvgFigure, NamesClassesAndDirectionsAndMeasuresInMapUnits) {
-  const FigureData data = directionalData(4, 10);
+  const FigureData data = testing::makeDirectionalFigure(4, 10);
   const ShownFigure figure = readFigure(renderSvgFigure(data));
 
   // Labels show the names; one too long for its place is cut and keeps the whole in a title.
@@ -529,12 +495,13 @@ TEST(RenderSvgFigure, NamesClassesAndDirectionsAndMeasuresInMapUnits) {
   }
   EXPECT_EQ(colours.size(), 3u);
   EXPECT_EQ(dashes.size(), 3u);
-  const Rectangle box = rectangleOf(figure.byId("panel-2-3"));
+  const Rectangle box = rectangleOf(figure.byId("panel-1-3"));
   const ShownAxis xAxis = axisOf(ticksWithin(figure.xTicks, box.x, box.x + box.width));
-  const auto eastWest = subpathsOf(figure.byId("curve-2-3-1"));
+  const auto eastWest = subpathsOf(figure.byId("curve-1-3-1"));
   ASSERT_EQ(eastWest.size(), 1u);
   EXPECT_NEAR(eastWest[0][7].first, xAxis.at(7 * 40.0), 0.02);
-  EXPECT_EQ(subpathsOf(figure.byId("curve-2-3-2")).size(), 2u);  // the gap at lag 3
+  EXPECT_EQ(subpathsOf(figure.byId("curve-1-3-2")).size(), 2u);  // the gap at lag 3
+  EXPECT_EQ(subpathsOf(figure.byId("curve-2-3-1")).size(), 2u);  // lags 5 and 6
 
   // The legend names each direction, with the sample in the look of its curves.
   std::vector<std::string> legendTexts;
@@ -553,10 +520,10 @@ TEST(RenderSvgFigure, NamesClassesAndDirectionsAndMeasuresInMapUnits) {
 }
 
 TEST(RenderSvgFigure, RefusesDataWhosePanelsDoNotMatchItsClasses) {
-  FigureData data = directionalData(2, 3);
+  FigureData data = testing::makeDirectionalFigure(2, 3);
   data.series.pop_back();
   EXPECT_THROW(renderSvgFigure(data), PlotError);
-  data = directionalData(2, 3);
+  data = testing::makeDirectionalFigure(2, 3);
   data.series[1].pop_back();
   EXPECT_THROW(renderSvgFigure(data), PlotError);
 }
