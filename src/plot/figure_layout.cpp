@@ -18,6 +18,11 @@ double labelWidth(const AxisTick& tick, double fontSize) {
   return estimatedTextWidth(tick.label.size(), fontSize);
 }
 
+// Figures are wider than the average letter the estimate assumes.
+double numberWidth(const AxisTick& tick, double fontSize) {
+  return static_cast<double>(tick.label.size()) * fontSize * 0.64;
+}
+
 // Ticks at 0 and at multiples of a round step: about kTargetTickCount of them, fewer where
 // their labels would run together. A label that would stick out past the panel frame at
 // the right end is right-aligned to its tick, or left off when it then meets its neighbour.
@@ -45,21 +50,34 @@ std::vector<AxisTick> distanceTicks(double maximum, double smallestStep, double 
   };
   auto widest = [&](const std::vector<AxisTick>& ticks) {
     double width = 0;
-    for (const AxisTick& tick : ticks) width = std::max(width, labelWidth(tick, fontSize));
+    for (const AxisTick& tick : ticks) width = std::max(width, numberWidth(tick, fontSize));
     return width;
   };
   std::vector<AxisTick> ticks = ticksWith(step);
-  // Larger steps while the labels do not fit, as long as a step leaves a tick beside 0.
-  while (step * pixelsPerUnit < widest(ticks) + gap) {
+  // Where the labels of every tick would run together, every other tick is labelled; where
+  // even those would, the step grows, as long as it leaves a tick beside 0.
+  int64_t labelEvery = 1;
+  auto labelsFit = [&](double labelStep) {
+    return labelStep * pixelsPerUnit >= widest(ticks) + gap;
+  };
+  while (!labelsFit(step)) {
+    if (labelsFit(2 * step) && 2 * step <= maximum * 1.000001) {
+      labelEvery = 2;
+      break;
+    }
     const double next = roundStepAtLeast(step * 1.01);
-    if (next > maximum + 1e-9) break;
+    if (next > maximum * 1.000001) break;
     step = next;
     ticks = ticksWith(step);
+  }
+  for (size_t k = 0; k < ticks.size(); ++k) {
+    ticks[k].labelled = static_cast<int64_t>(k) % labelEvery == 0;
   }
 
   const double plotWidth = maximum * pixelsPerUnit;
   double previousRight = -1e9;
   for (AxisTick& tick : ticks) {
+    if (!tick.labelled) continue;
     const double position = tick.value * pixelsPerUnit;
     const double width = labelWidth(tick, fontSize);
     double left = position - width / 2;
@@ -149,13 +167,20 @@ double FigureLayout::yTickLabelRight(int32_t column) const {
   return panelLeft(labelsEveryPanel() ? column : 0) - tickLength - 2;
 }
 
+double FigureLayout::yTop(int32_t row, int32_t column) const {
+  return row == column ? 1.0 : yMaximum[static_cast<size_t>(column)];
+}
+
+const std::vector<AxisTick>& FigureLayout::yTicksOf(int32_t row, int32_t column) const {
+  return row == column ? unitTicks : yTicks[static_cast<size_t>(column)];
+}
+
 double FigureLayout::xAt(int32_t column, double distance) const {
   return plotLeft(column) + plotWidth() * distance / xMaximum;
 }
 
 double FigureLayout::yAt(int32_t row, int32_t column, double probability) const {
-  const double top = yMaximum[static_cast<size_t>(column)];
-  return plotTop(row) + plotHeight() * (1.0 - probability / top);
+  return plotTop(row) + plotHeight() * (1.0 - probability / yTop(row, column));
 }
 
 FigureLayout layoutFigure(const FigureLayoutRequest& request) {
@@ -185,7 +210,8 @@ FigureLayout layoutFigure(const FigureLayoutRequest& request) {
                                 layout.plotPadding);
 
   // The probability axes and the room their labels take.
-  double yLabelWidth = 0;
+  layout.unitTicks = probabilityTicks(1.0, layout.plotHeight(), layout.tickFontSize);
+  double yLabelWidth = estimatedTextWidth(3, layout.tickFontSize);  // "0.5"
   for (int32_t column = 0; column < n; ++column) {
     const double peak = request.range == ProbabilityRange::column &&
                                 static_cast<size_t>(column) < request.columnPeaks.size()

@@ -17,7 +17,8 @@ namespace vesculan::plot {
 enum class TextAnchor { start, middle, end };
 
 // The probability axis: 0 to 1 in every panel, or one range per column fitted to the
-// column's curves and its proportion, so that the transiograms into a rare class can be read.
+// column's cross-transiograms and its proportion, so that the transiograms into a rare
+// class can be read. The auto-transiogram keeps 0 to 1 in either case: it starts at 1.
 enum class ProbabilityRange { unit, column };
 
 struct AxisTick {
@@ -45,7 +46,7 @@ struct FigureLayoutRequest {
   double smallestDistanceStep = 0; // ticks never closer than this (1 for whole cell widths)
   double pointSpacing = 1;         // the distance between neighbouring lags
   ProbabilityRange range = ProbabilityRange::unit;
-  std::vector<double> columnPeaks; // column range: the largest value shown in each column
+  std::vector<double> columnPeaks; // column range: the largest cross value in each column
   size_t rowLabelCharacters = 2;   // the longest row label
   FigureText text;
 };
@@ -69,8 +70,9 @@ struct FigureLayout {
   double xMaximum = 1;  // the distance at the right edge of every plotting area
   std::vector<AxisTick> xTicks;
   ProbabilityRange range = ProbabilityRange::unit;
-  std::vector<double> yMaximum;               // per column: the top of its probability axis
-  std::vector<std::vector<AxisTick>> yTicks;  // per column
+  std::vector<double> yMaximum;               // per column: the top of its cross panels' axis
+  std::vector<std::vector<AxisTick>> yTicks;  // per column, for its cross panels
+  std::vector<AxisTick> unitTicks;            // 0 to 1
   size_t columnLabelCharacters = 0;           // what fits above a panel
 
   double markerRadius = 0;
@@ -102,6 +104,9 @@ struct FigureLayout {
   // Whether every panel carries its probability labels (column range), not the first
   // column only.
   bool labelsEveryPanel() const { return range == ProbabilityRange::column; }
+  // The top of the probability axis of a panel, and its ticks.
+  double yTop(int32_t row, int32_t column) const;
+  const std::vector<AxisTick>& yTicksOf(int32_t row, int32_t column) const;
   // The right end of the probability labels beside the panels of a column.
   double yTickLabelRight(int32_t column) const;
   // The point of a distance and of a probability in a panel.

@@ -106,8 +106,9 @@ Drawing surveyData(const FigureData& data, const FigureOptions& options) {
           if (!drawing.shows(point)) continue;
           drawing.lastLagShown = std::max(drawing.lastLagShown, point.lag);
           drawing.lastDistance = std::max(drawing.lastDistance, drawing.distanceOf(point));
-          // Lag 0 is 1 or 0 by definition; the column range is fitted to the lags.
-          if (point.lag > 0 && point.probability) {
+          // Lag 0 is 1 or 0 by definition; a column's range is fitted to its cross panels
+          // at the lags.
+          if (point.lag > 0 && point.probability && row != column) {
             drawing.columnPeaks[column] = std::max(drawing.columnPeaks[column], *point.probability);
           }
         }
@@ -250,7 +251,7 @@ void appendGrid(std::string& out, const FigureLayout& layout, int32_t n) {
         path += 'V';
         appendNumber(path, bottom);
       }
-      const auto& ticks = layout.yTicks[static_cast<size_t>(column)];
+      const auto& ticks = layout.yTicksOf(row, column);
       for (size_t k = 1; k + 1 < ticks.size(); ++k) {
         path += 'M';
         appendNumber(path, layout.plotLeft(column));
@@ -386,7 +387,7 @@ void appendYTick(std::string& out, const FigureLayout& layout, int32_t row, int3
   if (tick.labelled) {
     // The top label hangs below its tick and the bottom one stands above it, so the labels
     // of neighbouring rows keep apart.
-    const double top = layout.yMaximum[static_cast<size_t>(column)];
+    const double top = layout.yTop(row, column);
     double baseline = y + layout.tickFontSize * 0.35;
     if (tick.value >= top - 1e-12) baseline = y + layout.tickFontSize * 0.75;
     if (tick.value <= 0.0) baseline = y - layout.tickFontSize * 0.05;
@@ -423,7 +424,7 @@ void appendTicks(std::string& out, const FigureLayout& layout, int32_t n) {
   const int32_t labelledColumns = layout.labelsEveryPanel() ? n : 1;
   for (int32_t row = 0; row < n; ++row) {
     for (int32_t column = 0; column < labelledColumns; ++column) {
-      for (const AxisTick& tick : layout.yTicks[static_cast<size_t>(column)]) {
+      for (const AxisTick& tick : layout.yTicksOf(row, column)) {
         appendYTick(out, layout, row, column, tick);
       }
     }

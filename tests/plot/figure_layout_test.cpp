@@ -114,6 +114,8 @@ TEST(LayoutFigure, FitsEachColumnsRangeAndLeavesRoomForItsLabels) {
   for (const AxisTick& tick : layout.yTicks[2]) labels.push_back(tick.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"0", "0.005", "0.01", "0.015"}));
   EXPECT_DOUBLE_EQ(layout.yAt(0, 2, 0.015), layout.plotTop(0));
+  EXPECT_DOUBLE_EQ(layout.yAt(2, 2, 1), layout.plotTop(2));  // the auto-transiogram: 0 to 1
+  EXPECT_EQ(layout.yTicksOf(2, 2).back().value, 1.0);
   // The labels of a column stand in the gap left of it, clear of the panel before it.
   for (int32_t column = 1; column < 4; ++column) {
     for (const AxisTick& tick : layout.yTicks[static_cast<size_t>(column)]) {

@@ -386,39 +386,46 @@ TEST(RenderSvgFigure, PutsDistanceTicksAtRoundNumbers) {
     data.cellSize = c.cellSize;
     const ShownFigure figure = readFigure(renderSvgFigure(data));
     const Rectangle box = rectangleOf(figure.byId("panel-1-1"));
+    const auto ticks = ticksWithin(figure.xTicks, box.x, box.x + box.width);
+    const ShownAxis axis = axisOf(ticks);
+    std::vector<double> values;
     std::vector<double> labelled;
-    for (const ShownTick& tick : ticksWithin(figure.xTicks, box.x, box.x + box.width)) {
+    for (const ShownTick& tick : ticks) {
+      values.push_back((tick.position - axis.origin) / axis.scale);
       if (tick.labelled) labelled.push_back(tick.value);
     }
     ASSERT_GE(labelled.size(), 2u);
     EXPECT_EQ(labelled.front(), 0);
-    const double step = labelled[1] - labelled[0];
-    const double scale = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    const double mantissa = step / scale;
-    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 ||
-                std::fabs(mantissa - 5) < 1e-6)
-        << "step " << step;
-    for (size_t k = 1; k < labelled.size(); ++k) {
-      EXPECT_NEAR(labelled[k] / step, std::round(labelled[k] / step), 1e-6) << labelled[k];
+    const double shownStep = values[1] - values[0];
+    const double scale = std::pow(10.0, std::floor(std::log10(shownStep * 1.001)));
+    const double mantissa = shownStep / scale;
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 0.01 || std::fabs(mantissa - 2) < 0.01 ||
+                std::fabs(mantissa - 5) < 0.01)
+        << "step " << shownStep;
+    const double step = std::round(mantissa) * scale;  // the positions hold two decimals
+    for (size_t k = 0; k < values.size(); ++k) {
+      EXPECT_NEAR(values[k], static_cast<double>(k) * step, step * 1e-3);
     }
-    // About five steps where the panels have room; never a tick at the unround end.
-    const auto ticks = ticksWithin(figure.xTicks, box.x, box.x + box.width);
+    for (const double value : labelled) {
+      EXPECT_NEAR(value / step, std::round(value / step), 1e-6) << value;
+    }
+    // About five steps, more than the two ends where the panels have room.
     if (c.classes <= 9 && c.lags * c.width > 1) {
+      EXPECT_GE(values.size(), 3u);
       EXPECT_GE(labelled.size(), 3u);
     }
-    EXPECT_LE(ticks.size(), 8u);
+    EXPECT_LE(values.size(), 8u);
   }
 }
 
 TEST(RenderSvgFigure, FitsOneProbabilityRangePerColumnOnRequest) {
-  // Class 3 is rare: with its own range the transiograms into it fill its column.
+  // Class 3 is rare: with its own range the transiograms into it fill their panels; the
+  // auto-transiograms keep 0 to 1.
   testing::FixtureRun run = testing::makeSmoothRun(3, 1, 20);
   run.proportions = {0.6f, 0.36f, 0.04f};
-  for (int32_t from = 1; from <= 3; ++from) {
+  for (int32_t from = 1; from <= 2; ++from) {
     for (int32_t lag = 1; lag <= 20; ++lag) {
-      const float into3 = from == 3 ? 0.1f + 0.02f * static_cast<float>(20 - lag) / 20 : 0.03f;
-      run.probability(from, 3, lag) = into3;
-      run.probability(from, from == 1 ? 2 : 1, lag) = 0;
+      run.probability(from, 3, lag) = 0.05f + 0.03f * static_cast<float>(20 - lag) / 20;
     }
   }
   const TransiogramSet set = setOf(run);
@@ -435,17 +442,19 @@ TEST(RenderSvgFigure, FitsOneProbabilityRangePerColumnOnRequest) {
       const ShownAxis axis = axisOf(ticks);
       double top = 0;
       for (const ShownTick& tick : ticks) top = std::max(top, tick.value);
-      if (column == 3) {
-        // 0.12 at most at the lags, so the axis ends at 0.12 or a little above, not at 1.
-        EXPECT_GE(top, 0.12 - 1e-9);
-        EXPECT_LE(top, 0.2 + 1e-9);
+      if (row == column) {
+        EXPECT_EQ(top, 1.0);
+      } else if (column == 3) {
+        // 0.0785 at most, so the axis ends a little above that, not at 1.
+        EXPECT_GE(top, 0.0785);
+        EXPECT_LE(top, 0.1 + 1e-9);
       }
-      EXPECT_NEAR(axis.at(top), box.y + 4 + (box.width > 100 ? 2 : 0), 0.02);
+      EXPECT_NEAR(axis.at(top), box.y + 6, 0.02);  // the top of the plotting area
       const XmlElement& curve = figure.byId("curve-" + pair + "-1");
       EXPECT_EQ(curve.attributeOr("clip-path"), "url(#panel-clip-" + pair + ")");
       const auto subpaths = subpathsOf(curve);
       ASSERT_EQ(subpaths.size(), 1u);
-      for (int32_t lag = 1; lag <= 20; ++lag) {
+      for (int32_t lag = 0; lag <= 20; ++lag) {
         const auto [x, y] = subpaths.front()[static_cast<size_t>(lag)];
         EXPECT_NEAR(y, axis.at(set.probability(row, column, lag)), 0.02) << lag;
         EXPECT_TRUE(box.contains(x, y)) << lag;
