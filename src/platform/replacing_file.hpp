@@ -45,9 +45,6 @@ class ReplacingFile {
   int descriptor_ = -1;
 };
 
-// The folder part of path: "" for a bare name, "/" for a name in the root.
-std::string folderOf(const std::string& path);
-
 // Whether path names an existing folder (following symbolic links).
 bool isExistingFolder(const std::string& path) noexcept;
 
