@@ -128,24 +128,24 @@ double startLogRange(const RowModel& row, int slot, const RangeSearch& search) {
   return bestLog;
 }
 
-std::vector<double> fitRowLogRanges(const RowModel& row, const FittedLags& lags, int from,
-                                    const RangeSearch& search) {
+std::vector<double> fitRowLogRanges(const RowModel& row, const RangeSearch& search) {
   const int slots = row.slotCount();
   std::vector<double> start(slots);
   for (int slot = 0; slot < slots; ++slot) start[slot] = startLogRange(row, slot, search);
-  double rowWeight = 0.0;
-  for (int position = 0; position < lags.lagCount(); ++position)
-    rowWeight += lags.weight(position, from);
-  if (slots == 0 || rowWeight == 0.0) return start;
+  if (slots == 0) return start;
+  // The minimiser's stopping tests are absolute in parts; measured against the misfit of
+  // the start they hold for data of any weight.
+  const double startMisfit = row.misfit(start.data(), nullptr);
+  if (startMisfit == 0.0) return start;
   BoundedProblem problem;
   problem.variableCount = slots;
   problem.lower.assign(slots, search.lowestLog);
   problem.upper.assign(slots, search.highestLog);
-  problem.objective = [&row, slots, rowWeight](const double* x, double* gradient) {
+  problem.objective = [&row, slots, startMisfit](const double* x, double* gradient) {
     const double misfit = row.misfit(x, gradient);
     if (gradient)
-      for (int slot = 0; slot < slots; ++slot) gradient[slot] /= rowWeight;
-    return misfit / rowWeight;
+      for (int slot = 0; slot < slots; ++slot) gradient[slot] /= startMisfit;
+    return misfit / startMisfit;
   };
   return minimiseWithinBounds(problem, std::move(start));
 }
@@ -165,7 +165,7 @@ BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
   std::vector<char> leaving(cells, 0);
   for (int from = 1; from <= classes; ++from) {
     const RowModel row(lags, kind, from);
-    const std::vector<double> logRanges = fitRowLogRanges(row, lags, from, search);
+    const std::vector<double> logRanges = fitRowLogRanges(row, search);
     closingClasses[from - 1] = row.closing();
     double* rowRanges = ranges.data() + static_cast<size_t>(from - 1) * classes;
     for (int slot = 0; slot < row.slotCount(); ++slot)

@@ -56,9 +56,11 @@ MarkovChainModel fitMarkovChain(const TransiogramFitData& data, const FitOptions
   const MarkovChainObjective objective(lags);
   Eigen::MatrixXd rates = Eigen::MatrixXd::Zero(classes, classes);
   if (classes > 1) {
-    double totalWeight = 0.0;
-    for (double weight : lags.weights) totalWeight += weight;
-    const double scale = 1.0 / totalWeight;
+    const Eigen::MatrixXd startRates = slopeRateMatrix(lags);
+    // The minimiser's stopping tests are absolute in parts; measured against the misfit of
+    // the start they hold for data of any weight.
+    const double startMisfit = objective.evaluate(startRates, nullptr);
+    const double scale = startMisfit > 0.0 ? 1.0 / startMisfit : 1.0;
     const double shortest = *std::min_element(lags.distances.begin(), lags.distances.end());
     BoundedProblem problem;
     problem.variableCount = classes * (classes - 1);
@@ -80,7 +82,7 @@ MarkovChainModel fitMarkovChain(const TransiogramFitData& data, const FitOptions
       problem.equalityCount = classes - 1;
     }
     std::vector<double> start(static_cast<size_t>(problem.variableCount));
-    copyOffDiagonal(slopeRateMatrix(lags), start.data());
+    copyOffDiagonal(startRates, start.data());
     const std::vector<double> best = minimiseWithinBounds(problem, std::move(start));
     rates = rateMatrixFromOffDiagonal(classes, best.data());
   }
