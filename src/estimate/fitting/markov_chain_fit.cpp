@@ -1,6 +1,8 @@
 // Fitting the rate matrix of a continuous-lag Markov chain to experimental transiograms.
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -9,6 +11,8 @@
 #include "estimate/fitting/fit_data.hpp"
 #include "estimate/fitting/markov_chain_objective.hpp"
 #include "estimate/fitting/rate_matrix.hpp"
+#include "estimate/worker_pool.hpp"
+#include "platform/usable_core_count.hpp"
 #include "vesculan/models.hpp"
 
 namespace vesculan {
@@ -18,6 +22,17 @@ namespace {
 // class is gone at the first lag, so a larger rate changes no fitted value (a class present
 // in one cell only would otherwise drive its rates to infinity).
 constexpr double kLargestTransitionsPerDistance = 30.0;
+constexpr double kSmallestMeanSquare = 1e-8;
+// The misfit takes about K^3 x 6 flops per lag; below this many per thread, more threads
+// cost more than they give.
+constexpr double kFlopsPerThread = 2e6;
+
+int threadCountFor(const FittedLags& lags) {
+  const double classes = lags.classCount;
+  const double flops = 6.0 * classes * classes * classes * lags.lagCount();
+  const double wanted = std::floor(flops / kFlopsPerThread);
+  return static_cast<int>(std::clamp(wanted, 1.0, double{platform::usableCoreCount()}));
+}
 
 // The rows of sum_i p_i r_ij = 0 for j = 1..K-1 (the one for K follows from them, as every
 // row of R sums to 0) over the off-diagonal variables.
@@ -53,14 +68,27 @@ std::vector<double> rowByRow(const Eigen::MatrixXd& matrix) {
 MarkovChainModel fitMarkovChain(const TransiogramFitData& data, const FitOptions& options) {
   const FittedLags lags = selectFittedLags(data, options);
   const int classes = lags.classCount;
-  const MarkovChainObjective objective(lags);
+  WorkerPool pool(threadCountFor(lags));
+  const MarkovChainObjective objective(lags, &pool);
   Eigen::MatrixXd rates = Eigen::MatrixXd::Zero(classes, classes);
   if (classes > 1) {
-    const Eigen::MatrixXd startRates = slopeRateMatrix(lags);
+    // The better of two starts: the slopes at the first lag, and the logarithm of the
+    // transiograms at the first lag where every class has pairs.
+    Eigen::MatrixXd startRates = slopeRateMatrix(lags);
+    double startMisfit = objective.evaluate(startRates, nullptr);
+    if (const std::optional<Eigen::MatrixXd> logarithm = logarithmRateMatrix(lags)) {
+      const double logarithmMisfit = objective.evaluate(*logarithm, nullptr);
+      if (logarithmMisfit < startMisfit) {
+        startRates = *logarithm;
+        startMisfit = logarithmMisfit;
+      }
+    }
     // The minimiser's stopping tests are absolute in parts; measured against the misfit of
-    // the start they hold for data of any weight.
-    const double startMisfit = objective.evaluate(startRates, nullptr);
-    const double scale = startMisfit > 0.0 ? 1.0 / startMisfit : 1.0;
+    // the start they hold for data of any weight; a start that fits all but exactly is
+    // measured against a mean squared residual of kSmallestMeanSquare instead.
+    double totalWeight = 0.0;
+    for (double weight : lags.weights) totalWeight += weight;
+    const double scale = 1.0 / std::max(startMisfit, kSmallestMeanSquare * totalWeight);
     const double shortest = *std::min_element(lags.distances.begin(), lags.distances.end());
     BoundedProblem problem;
     problem.variableCount = classes * (classes - 1);

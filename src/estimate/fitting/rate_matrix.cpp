@@ -1,6 +1,9 @@
 #include "estimate/fitting/rate_matrix.hpp"
 
 #include <algorithm>
+#include <complex>
+
+#include <unsupported/Eigen/MatrixFunctions>
 
 namespace vesculan {
 
@@ -46,6 +49,35 @@ Eigen::MatrixXd slopeRateMatrix(const FittedLags& lags) {
     rates(from - 1, from - 1) = -rates.row(from - 1).sum();
   }
   return rates;
+}
+
+std::optional<Eigen::MatrixXd> logarithmRateMatrix(const FittedLags& lags) {
+  const int classes = lags.classCount;
+  for (int position = 0; position < lags.lagCount(); ++position) {
+    bool everyClassHasPairs = true;
+    for (int from = 1; from <= classes; ++from)
+      everyClassHasPairs = everyClassHasPairs && lags.weight(position, from) > 0.0;
+    if (!everyClassHasPairs) continue;
+    Eigen::MatrixXd transition(classes, classes);
+    for (int from = 1; from <= classes; ++from)
+      for (int to = 1; to <= classes; ++to)
+        transition(from - 1, to - 1) = lags.observed(position, from, to);
+    // The real logarithm needs no eigenvalue on the negative real axis or at 0.
+    const Eigen::VectorXcd values = transition.eigenvalues();
+    for (const std::complex<double>& value : values.reshaped())
+      if (std::abs(value) < 1e-12 || (value.real() <= 0.0 && std::abs(value.imag()) < 1e-12))
+        return std::nullopt;
+    const Eigen::MatrixXd logarithm = transition.log();
+    if (!logarithm.allFinite()) return std::nullopt;
+    Eigen::MatrixXd rates = logarithm / lags.distances[position];
+    for (int from = 0; from < classes; ++from) {
+      rates(from, from) = 0.0;
+      for (int to = 0; to < classes; ++to) rates(from, to) = std::max(rates(from, to), 0.0);
+      rates(from, from) = -rates.row(from).sum();
+    }
+    return rates;
+  }
+  return std::nullopt;
 }
 
 Eigen::VectorXd stationaryVector(const Eigen::MatrixXd& rates) {

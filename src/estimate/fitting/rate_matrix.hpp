@@ -2,6 +2,8 @@
 // Rate matrices of continuous-lag Markov chains: off-diagonal entries >= 0, rows summing to
 // 0. A fit varies the off-diagonal entries only, row by row; the diagonal follows.
 
+#include <optional>
+
 #include <Eigen/Dense>
 
 #include "estimate/fitting/fit_data.hpp"
@@ -23,6 +25,12 @@ void offDiagonalGradient(const Eigen::MatrixXd& fullGradient, double* gradient);
 // each row: (T(h) - I) / h with negative off-diagonal slopes cut to 0. A row without any
 // pairs starts towards the proportions at a unit rate.
 Eigen::MatrixXd slopeRateMatrix(const FittedLags& lags);
+
+// A start from the matrix logarithm of the transiograms at the first lag where every class
+// has pairs, log(T(h)) / h, projected onto the rate matrices (negative off-diagonal entries
+// cut to 0, the diagonal minus the row sum). None where no lag has pairs of every class or
+// the logarithm is not real.
+std::optional<Eigen::MatrixXd> logarithmRateMatrix(const FittedLags& lags);
 
 // The stationary vector pi of rates: pi R = 0, sum pi = 1 (least squares where it is not
 // unique).
