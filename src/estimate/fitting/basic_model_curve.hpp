@@ -9,7 +9,12 @@ namespace vesculan {
 
 double basicCurve(BasicModelKind kind, double h, double range);
 
-// d basicCurve / d range at (h, range).
-double basicCurveRangeSlope(BasicModelKind kind, double h, double range);
+struct CurvePoint {
+  double value;       // basicCurve
+  double rangeSlope;  // d basicCurve / d range
+};
+
+// The curve and its slope in the range at (h, range), from one exponential.
+CurvePoint basicCurvePoint(BasicModelKind kind, double h, double range);
 
 }  // namespace vesculan

@@ -10,6 +10,8 @@
 #include "estimate/fitting/basic_model_curve.hpp"
 #include "estimate/fitting/bounded_minimisation.hpp"
 #include "estimate/fitting/fit_data.hpp"
+#include "estimate/worker_pool.hpp"
+#include "platform/usable_core_count.hpp"
 #include "vesculan/models.hpp"
 
 namespace vesculan {
@@ -19,6 +21,8 @@ namespace {
 // x kRangeSpan, the start among kStartRangeCount ranges spaced evenly in log.
 constexpr double kRangeSpan = 100.0;
 constexpr int kStartRangeCount = 48;
+// Rows are fitted on several threads from this many curve values per row on (K x lags).
+constexpr double kCurveValuesPerThread = 2000.0;
 // A closing entry beyond [0, 1] by less than this is rounding.
 constexpr double kUnitIntervalTolerance = 1e-12;
 
@@ -81,12 +85,12 @@ class RowModel {
       double closingEntry = 1.0;
       double squares = 0.0;
       for (int slot = 0; slot < slots; ++slot) {
-        const double value = entry(slot, h, ranges[slot]);
+        const CurvePoint point = basicCurvePoint(kind_, h, ranges[slot]);
+        const double value = bases_[slot] + factors_[slot] * point.value;
         closingEntry -= value;
         residuals[slot] = value - lags_.observed(position, from_, classes_[slot]);
         squares += residuals[slot] * residuals[slot];
-        if (gradient)
-          slopes[slot] = factors_[slot] * basicCurveRangeSlope(kind_, h, ranges[slot]) * ranges[slot];
+        slopes[slot] = factors_[slot] * point.rangeSlope * ranges[slot];
       }
       const double closingResidual = closingEntry - lags_.observed(position, from_, closing_);
       total += weight * (squares + closingResidual * closingResidual);
@@ -163,14 +167,21 @@ BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
   std::vector<int> closingClasses(classes);
   std::vector<double> pairErrors(cells, 0.0);
   std::vector<char> leaving(cells, 0);
-  for (int from = 1; from <= classes; ++from) {
-    const RowModel row(lags, kind, from);
-    const std::vector<double> logRanges = fitRowLogRanges(row, search);
-    closingClasses[from - 1] = row.closing();
-    double* rowRanges = ranges.data() + static_cast<size_t>(from - 1) * classes;
-    for (int slot = 0; slot < row.slotCount(); ++slot)
-      rowRanges[row.slotClass(slot) - 1] = std::exp(logRanges[slot]);
-  }
+  const double rowSize = static_cast<double>(classes) * lags.lagCount();
+  const int threads = rowSize < kCurveValuesPerThread
+                          ? 1
+                          : std::min(classes, static_cast<int>(platform::usableCoreCount()));
+  WorkerPool pool(threads);
+  pool.run([&](int32_t worker) {
+    for (int from = 1 + worker; from <= classes; from += threads) {
+      const RowModel row(lags, kind, from);
+      const std::vector<double> logRanges = fitRowLogRanges(row, search);
+      closingClasses[from - 1] = row.closing();
+      double* rowRanges = ranges.data() + static_cast<size_t>(from - 1) * classes;
+      for (int slot = 0; slot < row.slotCount(); ++slot)
+        rowRanges[row.slotClass(slot) - 1] = std::exp(logRanges[slot]);
+    }
+  });
   BasicModels models(kind, classes, lags.proportions, ranges, closingClasses, pairErrors, leaving);
   for (int from = 1; from <= classes; ++from) {
     const int closing = closingClasses[from - 1];
