@@ -72,7 +72,7 @@ std::vector<double> minimiseWithinBounds(const BoundedProblem& problem,
                                    tolerances.data());
   }
   nlopt_set_xtol_rel(opt, problem.relativeStepTolerance);
-  nlopt_set_ftol_rel(opt, 1e-15);
+  nlopt_set_ftol_rel(opt, 1e-12);
   nlopt_set_maxeval(opt, problem.evaluationLimit);
   double best = 0.0;
   const nlopt_result result = nlopt_optimize(opt, start.data(), &best);
