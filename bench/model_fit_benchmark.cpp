@@ -62,7 +62,9 @@ TransiogramFitData noisyChainTransiograms(int classes, int lags, uint64_t seed) 
 void markovChainFit(benchmark::State& state) {
   const TransiogramFitData data =
       noisyChainTransiograms(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 5);
-  for (auto _ : state) benchmark::DoNotOptimize(fitMarkovChain(data, FitOptions{}).error());
+  double misfit = 0.0;
+  for (auto _ : state) benchmark::DoNotOptimize(misfit = fitMarkovChain(data, FitOptions{}).error());
+  state.counters["misfit"] = misfit;
 }
 BENCHMARK(markovChainFit)->Args({5, 200})->Args({35, 500})->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -71,14 +73,18 @@ void markovChainFitWithFixedProportions(benchmark::State& state) {
       noisyChainTransiograms(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 5);
   FitOptions options;
   options.fixProportions = true;
-  for (auto _ : state) benchmark::DoNotOptimize(fitMarkovChain(data, options).error());
+  double misfit = 0.0;
+  for (auto _ : state) benchmark::DoNotOptimize(misfit = fitMarkovChain(data, options).error());
+  state.counters["misfit"] = misfit;
 }
 BENCHMARK(markovChainFitWithFixedProportions)->Args({5, 200})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void basicModelsFit(benchmark::State& state) {
   const TransiogramFitData data = noisyChainTransiograms(35, 500, 5);
   const auto kind = static_cast<BasicModelKind>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(fitBasicModels(data, kind, FitOptions{}).error());
+  double misfit = 0.0;
+  for (auto _ : state) benchmark::DoNotOptimize(misfit = fitBasicModels(data, kind, FitOptions{}).error());
+  state.counters["misfit"] = misfit;
 }
 BENCHMARK(basicModelsFit)
     ->Arg(static_cast<int>(BasicModelKind::exponential))

@@ -23,6 +23,8 @@ namespace {
 // in one cell only would otherwise drive its rates to infinity).
 constexpr double kLargestTransitionsPerDistance = 30.0;
 constexpr double kSmallestMeanSquare = 1e-8;
+// The smallest unit of a rate in the minimiser, per shortest fitted distance.
+constexpr double kSmallestUnitPerDistance = 1e-3;
 // The misfit takes about K^3 x 6 flops per lag; below this many per thread, more threads
 // cost more than they give.
 constexpr double kFlopsPerThread = 2e6;
@@ -31,7 +33,7 @@ int threadCountFor(const FittedLags& lags) {
   const double classes = lags.classCount;
   const double flops = 6.0 * classes * classes * classes * lags.lagCount();
   const double wanted = std::floor(flops / kFlopsPerThread);
-  return static_cast<int>(std::clamp(wanted, 1.0, double{platform::usableCoreCount()}));
+  return static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(platform::usableCoreCount())));
 }
 
 // The rows of sum_i p_i r_ij = 0 for j = 1..K-1 (the one for K follows from them, as every
@@ -90,28 +92,42 @@ MarkovChainModel fitMarkovChain(const TransiogramFitData& data, const FitOptions
     for (double weight : lags.weights) totalWeight += weight;
     const double scale = 1.0 / std::max(startMisfit, kSmallestMeanSquare * totalWeight);
     const double shortest = *std::min_element(lags.distances.begin(), lags.distances.end());
+    // Each rate is varied in units of its row's leaving rate at the start: rows of short
+    // and of long mean lengths then weigh alike in the minimiser's steps.
+    const int variables = classes * (classes - 1);
+    std::vector<double> units(static_cast<size_t>(variables));
+    for (int from = 0, index = 0; from < classes; ++from)
+      for (int to = 0; to + 1 < classes; ++to, ++index)
+        units[index] = std::max(-startRates(from, from), kSmallestUnitPerDistance / shortest);
     BoundedProblem problem;
-    problem.variableCount = classes * (classes - 1);
-    problem.lower.assign(static_cast<size_t>(problem.variableCount), 0.0);
-    problem.upper.assign(static_cast<size_t>(problem.variableCount),
-                         kLargestTransitionsPerDistance / shortest);
+    problem.variableCount = variables;
+    problem.lower.assign(static_cast<size_t>(variables), 0.0);
+    for (int index = 0; index < variables; ++index)
+      problem.upper.push_back(kLargestTransitionsPerDistance / shortest / units[index]);
+    std::vector<double> offDiagonal(static_cast<size_t>(variables));
     problem.objective = [&](const double* x, double* gradient) {
-      const Eigen::MatrixXd trial = rateMatrixFromOffDiagonal(classes, x);
+      for (int index = 0; index < variables; ++index) offDiagonal[index] = x[index] * units[index];
+      const Eigen::MatrixXd trial = rateMatrixFromOffDiagonal(classes, offDiagonal.data());
       Eigen::MatrixXd fullGradient;
       const double misfit = objective.evaluate(trial, gradient ? &fullGradient : nullptr);
       if (gradient) {
         offDiagonalGradient(fullGradient, gradient);
-        for (int index = 0; index < problem.variableCount; ++index) gradient[index] *= scale;
+        for (int index = 0; index < variables; ++index) gradient[index] *= scale * units[index];
       }
       return misfit * scale;
     };
     if (options.fixProportions) {
       problem.equalityMatrix = stationaryEqualities(lags.proportions);
       problem.equalityCount = classes - 1;
+      for (int row = 0; row < problem.equalityCount; ++row)
+        for (int index = 0; index < variables; ++index)
+          problem.equalityMatrix[static_cast<size_t>(row) * variables + index] *= units[index];
     }
-    std::vector<double> start(static_cast<size_t>(problem.variableCount));
+    std::vector<double> start(static_cast<size_t>(variables));
     copyOffDiagonal(startRates, start.data());
-    const std::vector<double> best = minimiseWithinBounds(problem, std::move(start));
+    for (int index = 0; index < variables; ++index) start[index] /= units[index];
+    std::vector<double> best = minimiseWithinBounds(problem, std::move(start));
+    for (int index = 0; index < variables; ++index) best[index] *= units[index];
     rates = rateMatrixFromOffDiagonal(classes, best.data());
   }
   return MarkovChainModel(classes, rowByRow(rates), rowByRow(objective.pairErrors(rates)));
