@@ -56,10 +56,11 @@ TEST(BasicModelsFit, RecoversTheRangesOfExactTransiograms) {
       EXPECT_EQ(models.closingClass(from), kClosing[from - 1]);
       for (int to = 1; to <= 4; ++to) {
         const double expected = kRanges[from - 1][to - 1];
-        if (std::isnan(expected))
+        if (std::isnan(expected)) {
           EXPECT_TRUE(std::isnan(models.range(from, to)));
-        else
+        } else {
           EXPECT_NEAR(models.range(from, to), expected, 1e-6 * expected) << from << " to " << to;
+        }
         EXPECT_FALSE(models.leavesUnitInterval(from, to));
         EXPECT_NEAR(models.probability(from, to, 2.3), exactModel(kind, from, to, 2.3), 1e-9);
       }

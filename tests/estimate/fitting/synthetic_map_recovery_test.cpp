@@ -22,8 +22,9 @@ TEST(SyntheticMapRecovery, MarkovRowsOfKnownRates) {
   for (int from = 1; from <= 4; ++from)
     for (int to = 1; to <= 4; ++to) {
       const double expected = rates(from - 1, to - 1);
-      if (std::abs(expected) > 0.01)
+      if (std::abs(expected) > 0.01) {
         EXPECT_NEAR(model.rate(from, to), expected, 0.05 * std::abs(expected)) << from << " to " << to;
+      }
     }
 }
 

@@ -92,22 +92,33 @@ inline std::vector<int> markovRowMap(const Eigen::MatrixXd& rates, int rows, int
   const int classes = static_cast<int>(rates.rows());
   const Eigen::MatrixXd step = Eigen::MatrixXd(rates).exp();
   const Eigen::VectorXd stationary = stationaryOf(rates);
+  // Cumulative probabilities, the start's first and then one row per class: plain arrays,
+  // as the sanitizer builds run this loop millions of times.
+  std::vector<double> cumulative(static_cast<size_t>(classes + 1) * classes);
+  for (int row = 0; row <= classes; ++row) {
+    double sum = 0.0;
+    for (int to = 0; to < classes; ++to) {
+      sum += row == 0 ? stationary(to) : step(row - 1, to);
+      cumulative[static_cast<size_t>(row) * classes + to] = sum;
+    }
+    cumulative[static_cast<size_t>(row) * classes + classes - 1] = 2.0;  // rounding never falls out
+  }
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  auto draw = [&](auto probabilityOf) {
-    double u = uniform(random);
-    for (int to = 0; to + 1 < classes; ++to) {
-      u -= probabilityOf(to);
-      if (u < 0.0) return to;
-    }
-    return classes - 1;
+  auto draw = [&](int row) {
+    const double u = uniform(random);
+    const double* bounds = cumulative.data() + static_cast<size_t>(row) * classes;
+    int to = 0;
+    while (u >= bounds[to]) ++to;
+    return to;
   };
   std::vector<int> map(static_cast<size_t>(rows) * columns);
+  int* cell = map.data();
   for (int row = 0; row < rows; ++row) {
-    int state = draw([&](int to) { return stationary(to); });
+    int state = draw(0);
     for (int column = 0; column < columns; ++column) {
-      if (column > 0) state = draw([&](int to) { return step(state, to); });
-      map[static_cast<size_t>(row) * columns + column] = state + 1;
+      if (column > 0) state = draw(state + 1);
+      *cell++ = state + 1;
     }
   }
   return map;
@@ -120,14 +131,18 @@ inline TransiogramFitData eastTransiograms(const std::vector<int>& map, int rows
   const size_t classes = static_cast<size_t>(classCount);
   std::vector<int64_t> counts(static_cast<size_t>(maxLag) * classes * classes, 0);
   std::vector<int64_t> cells(classes, 0);
+  // Plain pointers in the inner loop, as the sanitizer builds run it 10^8 times.
+  int64_t* const countsByLag = counts.data();
+  const size_t lagStride = classes * classes;
   for (int row = 0; row < rows; ++row) {
     const int* line = map.data() + static_cast<size_t>(row) * columns;
     for (int column = 0; column < columns; ++column) {
       const size_t from = static_cast<size_t>(line[column] - 1);
       ++cells[from];
       const int reach = std::min(maxLag, columns - 1 - column);
-      for (int lag = 1; lag <= reach; ++lag)
-        ++counts[(static_cast<size_t>(lag - 1) * classes + from) * classes + line[column + lag] - 1];
+      int64_t* fromRow = countsByLag + from * classes - 1;  // indexed by class numbers
+      const int* ahead = line + column + 1;
+      for (int lag = 0; lag < reach; ++lag, fromRow += lagStride) ++fromRow[ahead[lag]];
     }
   }
   TransiogramFitData data;
