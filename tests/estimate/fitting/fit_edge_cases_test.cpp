@@ -69,6 +69,18 @@ TEST(FitEdgeCases, ClassPresentInOneCellOnly) {
   }
 }
 
+TEST(FitEdgeCases, OneClassOnly) {
+  const TransiogramFitData data =
+      examples::exactTransiograms(1, 5, {1.0}, [](int, int, double) { return 1.0; });
+  const MarkovChainModel markov = fitMarkovChain(data, FitOptions{});
+  EXPECT_EQ(markov.rate(1, 1), 0.0);
+  EXPECT_EQ(markov.impliedProportion(1), 1.0);
+  const BasicModels basic = fitBasicModels(data, BasicModelKind::gaussian, FitOptions{});
+  EXPECT_EQ(basic.closingClass(1), 1);
+  expectFiniteRowsSummingToOne(markov, basic);
+  EXPECT_EQ(markov.error() + basic.error(), 0.0);
+}
+
 TEST(FitEdgeCases, RefusesDataItCannotFit) {
   struct Refusal {
     std::string name;
