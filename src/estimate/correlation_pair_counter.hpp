@@ -1,34 +1,10 @@
 #pragma once
-// The fast exact pair count: FFT cross-correlation of the class images.
-//
-// For classes x and y, the number of ordered pairs of cells (class x at the first, class y
-// at the second) at offset o is the cross-correlation of the indicator images of x and y at
-// o. The lag of a pair depends only on (|column offset|, |row offset|), so the engine folds
-// the four sign combinations together in the frequency domain and inverts with a
-// two-dimensional cosine transform (DCT-I) a quarter of the size of the full correlation.
-// Each image is zero-padded to twice a length with prime factors 2, 3, 5 and 7 only, so
-// the circular correlation holds every offset once. Per class one forward real-to-complex
-// transform, per class pair (x <= y) one folded product and one inverse cosine transform;
-// pair (y, x) gets the same counts, since offsets o and -o fall in the same lag. The lag of
-// every offset comes from a table made once with lagIndex.
-//
-// Every value is rounded to the nearest whole number and checked on every run: each within
-// 0.25 of a whole number, offsets beyond the grid zero, the total of a class pair equal to
-// the product of the classes' cell counts (offset 0 holding the class's cell count for a
-// class with itself, 0 otherwise). A failed check throws the count-verification failure;
-// no unverified number reaches the tables.
+// The fast exact omnidirectional pair count (folded_pair_engine.hpp) for the console
+// program's tables.
 //
 // The counts equal those of countPairs for every entry of classes 1..classCount and every
 // lag 1..kMaxLags. Cells whose codes lie outside 1..classCount take part in no pair here;
-// their entries (never reported) stay as they were.
-//
-// Memory stays within a budget: when the spectra of all classes do not fit, classes are
-// transformed in blocks, and later classes are transformed again for each block. A refused
-// allocation throws the out-of-memory failure.
-//
-// The work runs on the cores of the process's affinity mask (fewer threads for small grids),
-// as single-threaded FFTW transforms on the engine's own workers, with the floating-point
-// traps suspended: the workers are made inside and inherit that; the caller's traps are
+// their entries (never reported) stay as they were. The caller's floating-point traps are
 // restored on return, also when a failure is thrown. lagWidth must not be 0.
 
 #include <cstdint>
@@ -39,25 +15,12 @@
 
 namespace vesculan {
 
-struct CorrelationCounterSettings {
-  // Threads to use; 0 picks by grid size, up to every usable core.
-  int32_t threadCount = 0;
-  // Bytes for the class spectra and work arrays (the lag table and class image come on top).
-  int64_t memoryBudgetBytes = int64_t{3328} * 1024 * 1024;
-  // Spectra correlated together in one pass over a shared spectrum (1 to 8).
-  int32_t pairGroupSize = 4;
-  // Only the transforms (with the column gathers they need), on zeroed data, with nothing
-  // filled, multiplied or counted: the floor the engine's time is measured against in the
-  // benchmarks. The tables are left alone.
-  bool transformsOnly = false;
-};
-
 // Adds, for every ordered pair of distinct valid cells whose codes both lie in
 // 1..classCount, one to pairCount(code a, code b, lag), for lags 1..kMaxLags. progress, when
 // given, is called on the calling thread with the share of the work done (0 to 1).
 void countPairsByCorrelation(const SampleGrid& grid, int32_t lagWidth, int32_t classCount,
                              TransiogramTables& tables,
                              const std::function<void(double shareDone)>& progress = {},
-                             const CorrelationCounterSettings& settings = {});
+                             int32_t threadCount = 0);
 
 }  // namespace vesculan

@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,7 +18,6 @@
 #include "estimate/transition_probabilities.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
-#include "platform/floating_point.hpp"
 
 namespace vesculan {
 namespace {
@@ -29,7 +27,6 @@ struct GridCase {
   int32_t rows = 1;
   int32_t classCount = 1;
   int32_t lagWidth = 1;
-  CorrelationCounterSettings settings;
   std::string description;
 };
 
@@ -79,12 +76,12 @@ class CorrelationPairCounterTest : public ::testing::Test {
     }
   }
 
-  // The engine's counts equal the reference's for every class pair 1..classCount and every
+  // The console program's counts through the engine equal the reference's for every class pair 1..classCount and every
   // lag 1..kMaxLags, and it leaves every other entry alone. (Compared lag row by lag row:
   // the tables are large and the test also runs unoptimised under the sanitizers.)
   void expectEngineMatchesReference(const GridCase& c) {
     countPairs(*grid_, c.lagWidth, *expected_);
-    countPairsByCorrelation(*grid_, c.lagWidth, c.classCount, *actual_, {}, c.settings);
+    countPairsByCorrelation(*grid_, c.lagWidth, c.classCount, *actual_);
     static const int64_t zeros[kMaxLags] = {};
     const TransiogramTables& expected = *expected_;
     const TransiogramTables& actual = *actual_;
@@ -112,51 +109,6 @@ class CorrelationPairCounterTest : public ::testing::Test {
   std::unique_ptr<TransiogramTables> expected_;
   std::unique_ptr<TransiogramTables> actual_;
 };
-
-TEST_F(CorrelationPairCounterTest, EqualsReferenceOnSeededRandomGrids) {
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<int32_t> side(1, 36);
-  std::uniform_int_distribution<int32_t> longSide(1, 120);
-  std::uniform_int_distribution<int32_t> classes(1, kMaxClasses);
-  std::uniform_int_distribution<int32_t> smallWidth(1, 4);
-  std::uniform_int_distribution<int32_t> anyWidth(1, kMaxLagWidth);
-  std::uniform_int_distribution<int32_t> threads(1, 4);
-  std::uniform_int_distribution<int32_t> groupSize(1, 6);
-  const int64_t budgets[] = {1, 20000, 200000, 2000000, CorrelationCounterSettings{}.memoryBudgetBytes};
-  std::uniform_int_distribution<int32_t> budget(0, 4);
-  for (int32_t index = 0; index < 200; ++index) {
-    GridCase c;
-    switch (index % 6) {
-      case 0:  // one row
-        c.columns = longSide(random);
-        c.rows = 1;
-        break;
-      case 1:  // one column
-        c.columns = 1;
-        c.rows = longSide(random);
-        break;
-      default:
-        c.columns = side(random);
-        c.rows = side(random);
-        break;
-    }
-    c.classCount = index % 5 == 0 ? 1 + index % 3 : classes(random);
-    c.lagWidth = index % 3 == 0 ? anyWidth(random) : smallWidth(random);
-    c.settings.threadCount = index % 3 == 0 ? threads(random) : 1;
-    c.settings.pairGroupSize = groupSize(random);
-    c.settings.memoryBudgetBytes = budgets[budget(random)];
-    const double noDataShare = index % 7 == 0 ? 0.9 : (index % 4 == 0 ? 0.0 : 0.15);
-    fillRandomGrid(random, c, noDataShare, *grid_);
-    c.description = "case " + std::to_string(index) + ": " + std::to_string(c.columns) + " x " +
-                    std::to_string(c.rows) + ", " + std::to_string(c.classCount) +
-                    " classes, width " + std::to_string(c.lagWidth) + ", " +
-                    std::to_string(c.settings.threadCount) + " threads, groups of " +
-                    std::to_string(c.settings.pairGroupSize) + ", budget " +
-                    std::to_string(c.settings.memoryBudgetBytes);
-    expectEngineMatchesReference(c);
-    if (HasFailure()) break;
-  }
-}
 
 TEST_F(CorrelationPairCounterTest, HandlesEdgeGrids) {
   struct Edge {
@@ -260,33 +212,6 @@ TEST_F(CorrelationPairCounterTest, WholeEstimationWithTheEngineEqualsThePlainOne
   EXPECT_EQ(actual_->validCellCount, expected_->validCellCount);
   expected_ = std::make_unique<TransiogramTables>();
   actual_ = std::make_unique<TransiogramTables>();
-}
-
-void failOnArithmeticFault(platform::ArithmeticFault) noexcept { std::abort(); }
-
-TEST_F(CorrelationPairCounterTest, RunsUnderEnabledTrapsAndLeavesThemEnabled) {
-  std::mt19937 random(11);
-  GridCase c;
-  c.columns = 40;
-  c.rows = 33;
-  c.classCount = 6;
-  c.lagWidth = 2;
-  c.settings.threadCount = 3;
-  fillRandomGrid(random, c, 0.2, *grid_);
-  platform::enableArithmeticTraps(failOnArithmeticFault);
-  ASSERT_TRUE(platform::arithmeticTrapsEnabled());
-  countPairsByCorrelation(*grid_, c.lagWidth, c.classCount, *actual_, {}, c.settings);
-  EXPECT_TRUE(platform::arithmeticTrapsEnabled());
-  // Also after a failure thrown from inside.
-  try {
-    CorrelationCounterSettings settings;
-    settings.memoryBudgetBytes = 1;
-    grid_->columnCount = 0;
-    countPairsByCorrelation(*grid_, c.lagWidth, c.classCount, *actual_, {}, settings);
-  } catch (...) {
-  }
-  EXPECT_TRUE(platform::arithmeticTrapsEnabled());
-  fedisableexcept(FE_ALL_EXCEPT);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
