@@ -9,11 +9,11 @@
 #include "estimate/count_failures.hpp"
 #include "estimate/folded_correlator.hpp"
 #include "estimate/offset_lag_table.hpp"
+#include "estimate/spectrum_layout.hpp"
 #include "estimate/spectrum_store.hpp"
 #include "estimate/transform_geometry.hpp"
 #include "estimate/worker_pool.hpp"
 #include "platform/floating_point.hpp"
-#include "platform/usable_core_count.hpp"
 
 namespace vesculan {
 namespace {
@@ -84,13 +84,8 @@ class FoldedPairEngine {
   }
 
   void chooseThreadCount() {
-    if (request_.threadCount > 0) {
-      threadCount_ = request_.threadCount;
-      return;
-    }
     const int64_t foldedPoints = static_cast<int64_t>(geometry_.foldedRows) * geometry_.spectrumColumns;
-    const int64_t wanted = std::max<int64_t>(1, foldedPoints / kFoldedPointsPerThread);
-    threadCount_ = static_cast<int32_t>(std::min<int64_t>(wanted, platform::usableCoreCount()));
+    threadCount_ = vesculan::chooseThreadCount(request_.threadCount, foldedPoints, kFoldedPointsPerThread);
   }
 
   // Bytes besides the spectra and the correlation buffers.
@@ -106,25 +101,13 @@ class FoldedPairEngine {
            FoldedCorrelator::byteCount(geometry_, 0, threadCount_);
   }
 
-  // As many spectra as the budget holds beside the work arrays, at least two (or one), with
-  // groups as large as the budget allows.
   void chooseMemoryLayout() {
-    const int32_t classCount = static_cast<int32_t>(activeClasses_.size());
-    const int32_t fewestSlots = std::min(classCount, 2);
-    const size_t slotBytes = SpectrumStore::byteCount(geometry_, 1, 0);
-    const size_t bufferBytes = FoldedCorrelator::byteCount(geometry_, 1, 0);
-    const size_t fixed = fixedBytes();
-    const size_t budget = request_.memoryBudgetBytes;
-    for (int32_t groupSize = std::min(kPreferredGroupSize, classCount); groupSize >= 1; --groupSize) {
-      const size_t withBuffers = fixed + static_cast<size_t>(groupSize) * bufferBytes;
-      if (withBuffers > budget) continue;
-      const size_t slots = (budget - withBuffers) / slotBytes;
-      if (slots < static_cast<size_t>(fewestSlots)) continue;
-      groupSize_ = groupSize;
-      slotCount_ = static_cast<int32_t>(std::min<size_t>(slots, static_cast<size_t>(classCount)));
-      return;
-    }
-    failBeyondBudget(fixed + bufferBytes + static_cast<size_t>(fewestSlots) * slotBytes, budget);
+    const SpectrumLayout layout = chooseSpectrumLayout(
+        static_cast<int32_t>(activeClasses_.size()), kPreferredGroupSize,
+        SpectrumStore::byteCount(geometry_, 1, 0), FoldedCorrelator::byteCount(geometry_, 1, 0),
+        fixedBytes(), request_.memoryBudgetBytes);
+    slotCount_ = layout.slotCount;
+    groupSize_ = layout.groupSize;
   }
 
   void allocate() {

@@ -183,7 +183,7 @@ int32_t directionOf(const std::vector<Direction>& directions, double azimuth, do
   return -1;
 }
 
-TEST(PairCountEngine, DISABLED_SectorsThatTileTheCircleAddUpToTheOmnidirectionalCounts) {
+TEST(PairCountEngine, SectorsThatTileTheCircleAddUpToTheOmnidirectionalCounts) {
   std::mt19937 random(99);
   const Grid grid = makeRandomGrid(random, 300, 200, 6, 0.1);
   PairCountJob job;
@@ -290,6 +290,9 @@ TEST(PairCountEngine, RefusesAJobBeyondItsBudgetNamingBothFigures) {
   // The figure named is enough: the fewest spectra, classes passing through in blocks.
   job.memoryBudgetBytes = needed;
   expectSameCounts(countPairsWithEngine(job), countPairsPlainly(job), "at the named budget");
+  job.directions = kDirectionSets[2];
+  job.memoryBudgetBytes = 1000;
+  EXPECT_THROW(countPairsWithEngine(job), std::runtime_error);
 }
 
 void failOnArithmeticFault(platform::ArithmeticFault) noexcept { std::abort(); }
