@@ -57,6 +57,15 @@ void engine(benchmark::State& state) {
   label(state);
 }
 
+// The same with a budget of range(6) GiB.
+void engineWithBudget(benchmark::State& state) {
+  const Grid grid = makeGrid(state);
+  PairCountJob job = makeJob(state, grid);
+  job.memoryBudgetBytes = static_cast<std::size_t>(state.range(6)) << 30;
+  for (auto _ : state) benchmark::DoNotOptimize(vesculan::countPairs(job));
+  label(state);
+}
+
 void engineTransformsOnly(benchmark::State& state) {
   const Grid grid = makeGrid(state);
   const PairCountJob job = makeJob(state, grid);
@@ -85,7 +94,7 @@ void lagMap(benchmark::State& state) {
 // Small grids: engine, transforms alone, plain loop.
 BENCHMARK(engine)
     ->Args({20, 10, 5, 2, 0, 0})->Args({100, 80, 5, 2, 0, 0})->Args({300, 300, 5, 1, 0, 0})
-    ->Args({1000, 1000, 8, 2, 0, 0})->Args({300, 300, 5, 1, 0, 1})
+    ->Args({1000, 1000, 8, 2, 0, 0})->Args({300, 300, 5, 1, 0, 1})->Args({1000, 1000, 8, 2, 0, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(reference)->Args({20, 10, 5, 2, 0, 0})->Args({100, 80, 5, 2, 0, 0})
     ->Unit(benchmark::kMillisecond);
@@ -102,8 +111,9 @@ BENCHMARK(engine)
 BENCHMARK(engineTransformsOnly)->Args({3000, 3000, 35, 2, 0, 0})->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(lagMap)->Args({3000, 3000, 35, 100})->Unit(benchmark::kSecond)->Iterations(1);
-// 8000 x 8000, 20 classes, 300 lags at width 2: run alone (see run-benchmarks.sh) for its
-// peak memory.
-BENCHMARK(engine)->Args({8000, 8000, 20, 2, 300, 0})->Unit(benchmark::kSecond)->Iterations(1);
+// 8000 x 8000, 20 classes, 300 lags at width 2 within 16 GiB: run alone (see
+// run-benchmarks.sh) for its peak memory.
+BENCHMARK(engineWithBudget)->Args({8000, 8000, 20, 2, 300, 0, 16})->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

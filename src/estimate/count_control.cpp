@@ -67,8 +67,12 @@ void runReportingProgress(const std::function<bool(double doneShare)>& progress,
       } catch (...) {
         progressFailure = std::current_exception();
       }
-      if (!goOn) control.requestStop();
       lock.lock();
+      if (!goOn) {
+        // No further calls: wait for the workers to stop at their next check.
+        control.requestStop();
+        finishedSignal.wait(lock, [&] { return finished; });
+      }
     }
   }
   helper.join();

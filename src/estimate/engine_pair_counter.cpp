@@ -25,8 +25,7 @@ FoldedCountRequest foldedRequestFor(const PairCountJob& job, const ClassImage& i
   request.lagWidth = job.lagWidth;
   request.lagCount = job.lagCount;
   request.threadCount = job.threadCount;
-  request.memoryBudgetBytes =
-      job.memoryBudgetBytes != 0 ? job.memoryBudgetBytes : defaultBudgetFor(false);
+  request.memoryBudgetBytes = job.memoryBudgetBytes;
   return request;
 }
 
@@ -66,7 +65,7 @@ PairCountArrays countSectors(const PairCountJob& job) {
   request.image = &image;
   request.threadCount = job.threadCount;
   request.memoryBudgetBytes =
-      job.memoryBudgetBytes != 0 ? job.memoryBudgetBytes : defaultBudgetFor(true);
+      job.memoryBudgetBytes != 0 ? job.memoryBudgetBytes : defaultUnfoldedBudget();
   request.resultBytes = arrays.pairs.size() * sizeof(int64_t) +
                         arrays.lagPairs.size() * (sizeof(int64_t) + sizeof(double));
   CountControl control;
@@ -77,8 +76,7 @@ PairCountArrays countSectors(const PairCountJob& job) {
 
 }  // namespace
 
-std::size_t defaultBudgetFor(bool unfolded) {
-  if (!unfolded) return kDefaultCountBudgetBytes;
+std::size_t defaultUnfoldedBudget() {
   return std::max(kDefaultCountBudgetBytes, platform::physicalMemoryBytes() / 2);
 }
 
@@ -116,7 +114,7 @@ LagMapCountArrays countLagMapWithEngine(const LagMapJob& job) {
   request.image = &image;
   request.threadCount = job.threadCount;
   request.memoryBudgetBytes =
-      job.memoryBudgetBytes != 0 ? job.memoryBudgetBytes : defaultBudgetFor(true);
+      job.memoryBudgetBytes != 0 ? job.memoryBudgetBytes : defaultUnfoldedBudget();
   request.resultBytes = arrays.pairs.size() * sizeof(int64_t);
   CountControl control;
   runReportingProgress(job.progress, control,

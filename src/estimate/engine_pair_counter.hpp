@@ -9,8 +9,9 @@ namespace vesculan {
 PairCountArrays countPairsWithEngine(const PairCountJob& job);
 LagMapCountArrays countLagMapWithEngine(const LagMapJob& job);
 
-// The budget a job gets when it names none: kDefaultCountBudgetBytes for the omnidirectional
-// count, up to half the machine's memory for sectors and lag maps.
-std::size_t defaultBudgetFor(bool unfolded);
+// The budget a sector or lag-map job gets when it names none: half the machine's memory, at
+// least kDefaultCountBudgetBytes. (The omnidirectional count's default is
+// kDefaultCountBudgetBytes for its spectra and buffers.)
+std::size_t defaultUnfoldedBudget();
 
 }  // namespace vesculan

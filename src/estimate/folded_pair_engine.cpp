@@ -101,11 +101,17 @@ class FoldedPairEngine {
            FoldedCorrelator::byteCount(geometry_, 0, threadCount_);
   }
 
+  // The default budget is for the spectra and the correlation buffers, the rest on top.
+  size_t budget() const {
+    return request_.memoryBudgetBytes != 0 ? request_.memoryBudgetBytes
+                                           : kDefaultCountBudgetBytes + fixedBytes();
+  }
+
   void chooseMemoryLayout() {
     const SpectrumLayout layout = chooseSpectrumLayout(
         static_cast<int32_t>(activeClasses_.size()), kPreferredGroupSize,
         SpectrumStore::byteCount(geometry_, 1, 0), FoldedCorrelator::byteCount(geometry_, 1, 0),
-        fixedBytes(), request_.memoryBudgetBytes);
+        fixedBytes(), budget());
     slotCount_ = layout.slotCount;
     groupSize_ = layout.groupSize;
   }

@@ -35,7 +35,8 @@ namespace vesculan {
 
 class CountControl;
 
-// The budget of a job that names none.
+// The budget of a job that names none, for the class spectra and the correlation buffers;
+// the lag table, the class image, the results and the per-thread arrays come on top.
 inline constexpr std::size_t kDefaultCountBudgetBytes = std::size_t{3328} * 1024 * 1024;
 
 struct FoldedCountRequest {
@@ -43,7 +44,7 @@ struct FoldedCountRequest {
   int32_t lagWidth = 1;
   int32_t lagCount = 0;
   int32_t threadCount = 0;  // 0: by grid size, up to every usable core
-  std::size_t memoryBudgetBytes = kDefaultCountBudgetBytes;
+  std::size_t memoryBudgetBytes = 0;  // 0: the default, kDefaultCountBudgetBytes
 };
 
 struct OmnidirectionalCounts {

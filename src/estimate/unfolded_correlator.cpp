@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kSpectrumChunk = 4;
 constexpr int32_t kRowChunk = 2;
+constexpr int32_t kProductRowChunk = 8;
 constexpr double kRoundingTolerance = 0.25;
 
 fftw_complex* asComplex(double* values) { return reinterpret_cast<fftw_complex*>(values); }
@@ -33,24 +34,33 @@ inline double nearestWhole(double value) noexcept {
 }  // namespace
 
 size_t UnfoldedOffsetTable::byteCount(const TransformGeometry& geometry) {
-  return sizeof(uint32_t) * static_cast<size_t>(2 * geometry.maxRowOffset + 1) *
-         static_cast<size_t>(2 * geometry.maxColumnOffset + 1);
+  return sizeof(BinRun) * static_cast<size_t>(2 * geometry.maxRowOffset + 1) *
+         static_cast<size_t>(2 * geometry.maxColumnOffset + 1) / 2;
 }
 
 UnfoldedOffsetTable::UnfoldedOffsetTable(const TransformGeometry& geometry,
                                          UnfoldedBinning& binning, WorkerPool& pool)
-    : maxRowOffset_(geometry.maxRowOffset),
-      side_(static_cast<size_t>(2 * geometry.maxColumnOffset + 1)) {
-  bins_.assign(static_cast<size_t>(2 * maxRowOffset_ + 1) * side_, 0);
+    : maxRowOffset_(geometry.maxRowOffset) {
+  rows_.resize(static_cast<size_t>(2 * maxRowOffset_ + 1));
   binning.prepareWorkers(pool.threadCount());
   const int32_t maxColumnOffset = geometry.maxColumnOffset;
   std::atomic<int32_t> nextRow{-maxRowOffset_};
   pool.run([&](int32_t worker) {
     for (int32_t dr = nextRow++; dr <= maxRowOffset_; dr = nextRow++) {
-      uint32_t* bins = bins_.data() + static_cast<size_t>(dr + maxRowOffset_) * side_;
+      std::vector<BinRun>& runs = rows_[static_cast<size_t>(dr + maxRowOffset_)];
+      BinRun run;
       for (int32_t dc = -maxColumnOffset; dc <= maxColumnOffset; ++dc) {
-        bins[dc + maxColumnOffset] = binning.binOf(dc, dr, worker);
+        const uint32_t bin = binning.binOf(dc, dr, worker);
+        const bool continues = run.length > 0 && bin == run.bin && dc != 0 && dc != 1;
+        if (continues) {
+          ++run.length;
+          continue;
+        }
+        if (run.length > 0 && run.bin != 0) runs.push_back(run);
+        run = BinRun{dc, 1, bin};
       }
+      if (run.length > 0 && run.bin != 0) runs.push_back(run);
+      runs.shrink_to_fit();
     }
   });
 }
@@ -138,8 +148,8 @@ void UnfoldedCorrelator::correlate(const SpectrumStore& store, int32_t sharedSlo
                         pool, control);
 }
 
-// conj(x) y, gathered column chunk by column chunk into scratch, transformed down the
-// columns and put into the pair's buffer.
+// conj(x) y row by row into the pair's buffer, then the buffer's columns gathered chunk by
+// chunk into scratch, transformed and put back.
 void UnfoldedCorrelator::formProductsAndTransformColumns(const SpectrumStore& store,
                                                          int32_t sharedSlot,
                                                          std::span<const int32_t> otherSlots,
@@ -147,6 +157,27 @@ void UnfoldedCorrelator::formProductsAndTransformColumns(const SpectrumStore& st
                                                          const CountControl& control) {
   const TransformGeometry& g = geometry_;
   const int32_t pairCount = static_cast<int32_t>(otherSlots.size());
+  std::atomic<int32_t> nextRow{0};
+  pool.run([&](int32_t) {
+    for (int32_t row = nextRow.fetch_add(kProductRowChunk); row < g.paddedRows;
+         row = nextRow.fetch_add(kProductRowChunk)) {
+      control.stopIfRequested();
+      const int32_t end = std::min(row + kProductRowChunk, g.paddedRows);
+      for (int32_t l = row; l < end; ++l) {
+        const double* __restrict x = store.row(sharedSlot, l);
+        for (int32_t pair = 0; pair < pairCount; ++pair) {
+          const double* __restrict y = store.row(otherSlots[static_cast<size_t>(pair)], l);
+          double* __restrict out = buffers_[static_cast<size_t>(pair)].data() +
+                                   static_cast<size_t>(l) * g.spectrumRowDoubles();
+          for (int32_t k = 0; k < g.spectrumColumns; ++k) {
+            const double xr = x[2 * k], xi = x[2 * k + 1], yr = y[2 * k], yi = y[2 * k + 1];
+            out[2 * k] = xr * yr + xi * yi;
+            out[2 * k + 1] = xr * yi - xi * yr;
+          }
+        }
+      }
+    }
+  });
   const int32_t chunkCount = (g.spectrumColumns + kSpectrumChunk - 1) / kSpectrumChunk;
   const size_t rows = static_cast<size_t>(g.paddedRows);
   std::atomic<int32_t> nextChunk{0};
@@ -160,20 +191,17 @@ void UnfoldedCorrelator::formProductsAndTransformColumns(const SpectrumStore& st
                                  ? columnPlan_.get()
                                  : lastColumnPlan_.get();
       for (int32_t pair = 0; pair < pairCount; ++pair) {
-        const int32_t other = otherSlots[static_cast<size_t>(pair)];
+        double* buffer = buffers_[static_cast<size_t>(pair)].data() + 2 * firstColumn;
         for (size_t l = 0; l < rows; ++l) {
-          const double* x = store.row(sharedSlot, static_cast<int32_t>(l)) + 2 * firstColumn;
-          const double* y = store.row(other, static_cast<int32_t>(l)) + 2 * firstColumn;
+          const double* in = buffer + l * g.spectrumRowDoubles();
           for (int32_t j = 0; j < span; ++j) {
-            const double xr = x[2 * j], xi = x[2 * j + 1], yr = y[2 * j], yi = y[2 * j + 1];
-            scratch[static_cast<size_t>(j) * rows + l][0] = xr * yr + xi * yi;
-            scratch[static_cast<size_t>(j) * rows + l][1] = xr * yi - xi * yr;
+            scratch[static_cast<size_t>(j) * rows + l][0] = in[2 * j];
+            scratch[static_cast<size_t>(j) * rows + l][1] = in[2 * j + 1];
           }
         }
         fftw_execute_dft(plan, scratch, scratch);
-        double* buffer = buffers_[static_cast<size_t>(pair)].data();
         for (size_t l = 0; l < rows; ++l) {
-          double* out = buffer + l * g.spectrumRowDoubles() + 2 * firstColumn;
+          double* out = buffer + l * g.spectrumRowDoubles();
           for (int32_t j = 0; j < span; ++j) {
             out[2 * j] = scratch[static_cast<size_t>(j) * rows + l][0];
             out[2 * j + 1] = scratch[static_cast<size_t>(j) * rows + l][1];
@@ -230,7 +258,6 @@ void UnfoldedCorrelator::tallyRow(double* values, int32_t row, double bound,
   const bool rowReached = rowReached_[static_cast<size_t>(row)] != 0;
   int exact = 1;
   double total = 0.0;
-  double unreached = 0.0;
   for (int32_t n = 0; n < g.paddedColumns; ++n) {
     const double value = values[n] * scale;
     const double whole = nearestWhole(value);
@@ -238,9 +265,14 @@ void UnfoldedCorrelator::tallyRow(double* values, int32_t row, double bound,
              static_cast<int>(value <= upperBound) &
              static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
     total += whole;
-    if (!(rowReached && columnReached_[static_cast<size_t>(n)] != 0)) unreached += std::fabs(whole);
     values[n] = whole;
   }
+  // Columns columnCount..paddedColumns - columnCount are reached by no offset (nor is any
+  // column of a row no offset reaches).
+  double unreached = 0.0;
+  const int32_t firstUnreached = rowReached ? g.columnCount : 0;
+  const int32_t endUnreached = rowReached ? g.paddedColumns - g.columnCount + 1 : g.paddedColumns;
+  for (int32_t n = firstUnreached; n < endUnreached; ++n) unreached += std::fabs(values[n]);
   tally.exact &= exact;
   tally.total += total;
   tally.unreached += unreached;
@@ -253,23 +285,34 @@ void UnfoldedCorrelator::tallyRow(double* values, int32_t row, double bound,
   } else {
     return;
   }
-  const int32_t maxColumnOffset = g.maxColumnOffset;
-  const uint32_t* bins = table_.row(dr) + maxColumnOffset;            // at dc
-  const uint32_t* mirroredBins = table_.row(-dr) + maxColumnOffset;  // at -dc
+  // Negative column offsets lie at the end of the row.
+  auto countsFrom = [&](int32_t dc) { return values + (dc < 0 ? dc + g.paddedColumns : dc); };
   double* forward = tally.forward.data();
-  double* mirrored = tally.mirrored.data();
-  for (int32_t dc = -maxColumnOffset; dc <= maxColumnOffset; ++dc) {
-    const double count = values[dc < 0 ? dc + g.paddedColumns : dc];
-    forward[bins[dc]] += count;
-    mirrored[mirroredBins[-dc]] += count;
+  for (const UnfoldedOffsetTable::BinRun& run : table_.runs(dr)) {
+    const double* counts = countsFrom(run.firstColumnOffset);
+    double sum = 0.0;
+    for (int32_t j = 0; j < run.length; ++j) sum += counts[j];
+    forward[run.bin] += sum;
   }
-  if (withDistances) {
-    double* distances = tally.distances.data();
-    for (int32_t dc = -maxColumnOffset; dc <= maxColumnOffset; ++dc) {
-      const double count = values[dc < 0 ? dc + g.paddedColumns : dc];
-      distances[bins[dc]] +=
-          count * std::sqrt(static_cast<double>(int64_t{dc} * dc + int64_t{dr} * dr));
+  // The counts of (y, x) at (dc, dr) are those of (x, y) at (-dc, -dr): a run of row -dr
+  // over dc..dc + length - 1 takes this row's counts at -(dc + length - 1)..-dc.
+  double* mirrored = tally.mirrored.data();
+  for (const UnfoldedOffsetTable::BinRun& run : table_.runs(-dr)) {
+    const double* counts = countsFrom(-(run.firstColumnOffset + run.length - 1));
+    double sum = 0.0;
+    for (int32_t j = 0; j < run.length; ++j) sum += counts[j];
+    mirrored[run.bin] += sum;
+  }
+  if (!withDistances) return;
+  double* distances = tally.distances.data();
+  for (const UnfoldedOffsetTable::BinRun& run : table_.runs(dr)) {
+    const double* counts = countsFrom(run.firstColumnOffset);
+    double sum = 0.0;
+    for (int32_t j = 0; j < run.length; ++j) {
+      const int64_t dc = run.firstColumnOffset + j;
+      sum += counts[j] * std::sqrt(static_cast<double>(dc * dc + int64_t{dr} * dr));
     }
+    distances[run.bin] += sum;
   }
 }
 

@@ -24,22 +24,29 @@ class SpectrumStore;
 class UnfoldedBinning;
 class WorkerPool;
 
-// The bin of every offset within the largest ones, row offset after row offset.
+// The bin of every offset within the largest ones, row offset after row offset, as runs of
+// neighbouring column offsets that share a bin (offsets not counted are left out; column
+// offset 0 is a run of its own, so no run holds offsets of both signs).
 class UnfoldedOffsetTable {
  public:
+  struct BinRun {
+    int32_t firstColumnOffset = 0;
+    int32_t length = 0;
+    uint32_t bin = 0;
+  };
+
   UnfoldedOffsetTable(const TransformGeometry& geometry, UnfoldedBinning& binning,
                       WorkerPool& pool);
+  // An estimate of the bytes (the runs of the widest rows).
   static size_t byteCount(const TransformGeometry& geometry);
 
-  // The bins of row offset dr, for dc = -maxColumnOffset..maxColumnOffset.
-  const uint32_t* row(int32_t dr) const noexcept {
-    return bins_.data() + static_cast<size_t>(dr + maxRowOffset_) * side_;
+  const std::vector<BinRun>& runs(int32_t dr) const noexcept {
+    return rows_[static_cast<size_t>(dr + maxRowOffset_)];
   }
 
  private:
   int32_t maxRowOffset_;
-  size_t side_;
-  std::vector<uint32_t> bins_;
+  std::vector<std::vector<BinRun>> rows_;
 };
 
 struct UnfoldedTally {
