@@ -13,7 +13,8 @@ SectorLagBinning::SectorLagBinning(const DirectionSectors& sectors, int32_t lagW
                                    PairCountArrays& arrays)
     : sectors_(sectors),
       lagWidth_(lagWidth),
-      lagCount_(lagCount),
+      // No lag past the grid's diagonal holds a pair: its bins need no room.
+      lagCount_(std::min(lagCount, lagIndex(cellDistance(columnCount - 1, rowCount - 1), lagWidth))),
       setCapacity_(2 * sectors.directionCount() + 1),
       arrays_(arrays) {
   maxColumnOffset_ = largestOffsetWithin(lagCount, lagWidth, columnCount);

@@ -39,7 +39,8 @@ size_t UnfoldedOffsetTable::byteCount(const TransformGeometry& geometry) {
 }
 
 UnfoldedOffsetTable::UnfoldedOffsetTable(const TransformGeometry& geometry,
-                                         UnfoldedBinning& binning, WorkerPool& pool)
+                                         UnfoldedBinning& binning, WorkerPool& pool,
+                                         const CountControl& control)
     : maxRowOffset_(geometry.maxRowOffset) {
   rows_.resize(static_cast<size_t>(2 * maxRowOffset_ + 1));
   binning.prepareWorkers(pool.threadCount());
@@ -47,6 +48,7 @@ UnfoldedOffsetTable::UnfoldedOffsetTable(const TransformGeometry& geometry,
   std::atomic<int32_t> nextRow{-maxRowOffset_};
   pool.run([&](int32_t worker) {
     for (int32_t dr = nextRow++; dr <= maxRowOffset_; dr = nextRow++) {
+      control.stopIfRequested();
       std::vector<BinRun>& runs = rows_[static_cast<size_t>(dr + maxRowOffset_)];
       BinRun run;
       for (int32_t dc = -maxColumnOffset; dc <= maxColumnOffset; ++dc) {

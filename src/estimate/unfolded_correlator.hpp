@@ -35,8 +35,9 @@ class UnfoldedOffsetTable {
     uint32_t bin = 0;
   };
 
+  // Stops between rows when control asks for it.
   UnfoldedOffsetTable(const TransformGeometry& geometry, UnfoldedBinning& binning,
-                      WorkerPool& pool);
+                      WorkerPool& pool, const CountControl& control);
   // An estimate of the bytes (the runs of the widest rows).
   static size_t byteCount(const TransformGeometry& geometry);
 

@@ -71,7 +71,7 @@ class UnfoldedPairEngine {
       pool_ = std::make_unique<WorkerPool>(threadCount_);
       threadCount_ = pool_->threadCount();
       store_ = std::make_unique<SpectrumStore>(geometry_, layout_.slotCount, threadCount_);
-      table_ = std::make_unique<UnfoldedOffsetTable>(geometry_, binning_, *pool_);
+      table_ = std::make_unique<UnfoldedOffsetTable>(geometry_, binning_, *pool_, control_);
       correlator_ = std::make_unique<UnfoldedCorrelator>(geometry_, layout_.groupSize, threadCount_,
                                                          binning_.binCount(), *table_);
     } catch (const std::bad_alloc&) {
