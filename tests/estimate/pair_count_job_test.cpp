@@ -136,6 +136,17 @@ TEST(DirectionSectors, DecidesEdgesOnMultiplesOf45DegreesExactly) {
           << "(" << c.dc << ", " << c.dr << ") in quarter " << quarter;
     }
   }
+  // The octants, from integer comparisons alone: edges start theirs.
+  const int64_t octantCases[][3] = {{0, -1, 0}, {1, -1, 1}, {1, 0, 2},  {1, 1, 3},  {0, 1, 4},
+                                    {-1, 1, 5}, {-1, 0, 6}, {-1, -1, 7}, {1, -2, 0}, {2, -1, 1},
+                                    {2, 1, 2},  {1, 2, 3},  {-1, 2, 4}, {-2, 1, 5}, {-2, -1, 6},
+                                    {-1, -2, 7}, {7, -7, 1}, {-40, 40, 5}};
+  for (const auto& c : octantCases) {
+    EXPECT_EQ(azimuthOctant(c[0], c[1]), c[2]) << "(" << c[0] << ", " << c[1] << ")";
+    if (c[0] != 0 && c[1] != 0 && std::abs(c[0]) != std::abs(c[1])) {
+      EXPECT_EQ(static_cast<int>(azimuthDegrees(c[0], c[1]) / 45.0), c[2]);
+    }
+  }
   // Eighths: 22.5-degree edges are decided by the azimuth, 45-degree ones exactly.
   const std::vector<Direction> eighths = {{22.5, 22.5}, {67.5, 22.5}};
   const DirectionSectors halves(eighths);
