@@ -6,6 +6,9 @@ import numbers
 import numpy as np
 
 LARGEST_CLASS_COUNT = 255
+# Values that all lie in 1..35 (the console program's class codes) are kept as codes, as
+# vesculan-omni-import keeps them; land-cover codes such as 11, 21, 41 are renumbered.
+LARGEST_KEPT_CODE = 35
 LARGEST_SIDE = 32768
 
 Raster = collections.namedtuple("Raster", [
@@ -58,7 +61,7 @@ def read_raster(path, band=1, window=None, nodata=None):
     """Reads one band of a raster (any format rasterio opens) as class codes.
 
     The codes follow ``vesculan-omni-import``: when every value with data is an integer from
-    1 to 255 the values are the codes as they stand; otherwise the distinct values are
+    1 to 35 the values are the codes as they stand; otherwise the distinct values are
     numbered 1 to K in rising order. The band's no-data value, masked cells and the values
     of ``nodata`` (a number or a sequence) become no data (0). Values that are not integers,
     more than 255 distinct values, a window without data or a side above 32768 raise
@@ -119,7 +122,7 @@ def read_raster(path, band=1, window=None, nodata=None):
     if len(distinct) > LARGEST_CLASS_COUNT:
         raise ValueError("the raster holds %d distinct values; at most %d classes can be read"
                          % (len(distinct), LARGEST_CLASS_COUNT))
-    kept_as_codes = distinct[0] >= 1 and distinct[-1] <= LARGEST_CLASS_COUNT
+    kept_as_codes = distinct[0] >= 1 and distinct[-1] <= LARGEST_KEPT_CODE
     cells = np.zeros(values.shape, dtype=np.int32)
     if kept_as_codes:
         codes = distinct.astype(np.int64)
