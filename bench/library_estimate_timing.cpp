@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const vesculan::Grid grid = vesculan::Grid::fromCells(columns, rows, classes, cells);
     const auto gridMade = Clock::now();
-    const vesculan::Transiograms result = vesculan::estimate(grid, {.width = width});
+    vesculan::EstimateOptions options;
+    options.width = width;
+    const vesculan::Transiograms result = vesculan::estimate(grid, options);
     const auto end = Clock::now();
     const std::chrono::duration<double> estimateSeconds = end - gridMade;
     const std::chrono::duration<double> totalSeconds = end - start;
