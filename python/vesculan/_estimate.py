@@ -135,6 +135,8 @@ def _cell_array(cells):
         hint = (" (whole-numbered values can be converted with cells.astype(int))"
                 if cells.dtype.kind == "f" else "")
         raise ValueError("cells must hold integer class codes, not %s%s" % (cells.dtype, hint))
+    if not cells.dtype.isnative:
+        cells = cells.astype(cells.dtype.newbyteorder("="))
     return cells, mask
 
 
