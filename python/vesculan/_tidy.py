@@ -14,10 +14,23 @@ def real_text(value):
     """The shortest text that reads back as the same double, as C++ ``std::to_chars`` writes
     it: the fewer characters of fixed and scientific notation (fixed on a tie), the exponent
     with a sign and at least two digits (``1e-05``, ``0.5``, ``1``, ``1e+16``)."""
-    value = float(value)
-    if not math.isfinite(value):
-        return repr(value)
-    text = repr(value)
+    text = repr(float(value))
+    # Python's repr has the same shortest digits; it differs only in its notation. Most
+    # values need no change but a dropped ".0": fractions from 0.001 on, and whole numbers
+    # with fewer than five trailing zeros (from 100000 on, "1e+05" is the shorter).
+    if "e" not in text and "n" not in text:
+        if text.endswith(".0"):
+            if not text.endswith("00000.0"):
+                return text[:-2]
+        elif not text.lstrip("-").startswith("0.000"):
+            return text
+    elif not math.isfinite(float(value)):
+        return text
+    return _notation_of_fewest_characters(text)
+
+
+def _notation_of_fewest_characters(text):
+    """The fewer characters of fixed and scientific notation for repr's digits."""
     sign = ""
     if text.startswith("-"):
         sign, text = "-", text[1:]
@@ -32,7 +45,9 @@ def real_text(value):
         return sign + "0"
     count = len(digits)
     if point >= count:
-        fixed = digits + "0" * (point - count)
+        # A whole number in fixed notation: std::to_chars writes its exact digits, which
+        # are as many as the shortest ones padded with zeros.
+        fixed = str(int(float(text)))
     elif point > 0:
         fixed = digits[:point] + "." + digits[point:]
     else:

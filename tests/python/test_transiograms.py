@@ -208,7 +208,8 @@ def test_data_frame_holds_the_csv_table(tmp_path):
 @pytest.mark.parametrize("value, text", [
     (1.0, "1"), (0.5, "0.5"), (0.0, "0"), (1e-4, "1e-04"), (1.2e-4, "0.00012"),
     (1e5, "1e+05"), (123456.0, "123456"), (1 / 3, "0.3333333333333333"),
-    (1.5e16, "1.5e+16"), (5e-324, "5e-324"), (22.5, "22.5"),
+    (1.5e16, "1.5e+16"), (5e-324, "5e-324"), (22.5, "22.5"), (-0.0, "-0"),
+    (2.0 ** 70, "1180591620717411303424"),
 ])
 def test_reals_are_written_as_cpp_to_chars_writes_them(value, text):
     from vesculan._tidy import real_text
