@@ -52,7 +52,7 @@ def main():
     print("grid %d x %d, %d classes, width %d, %d rounds, %d cores" % (
         arguments.side, arguments.side, arguments.classes, arguments.width, arguments.rounds,
         len(os.sched_getaffinity(0))))
-    library_estimate, library_total, python_call = [], [], []
+    library_estimate, library_total, python_call, around_count = [], [], [], []
     with tempfile.TemporaryDirectory() as scratch:
         raw = pathlib.Path(scratch) / "cells.raw"
         grid.astype(np.int32).tofile(raw)
@@ -70,22 +70,30 @@ def main():
                     library_total.append(float(output[3]))
                     library_first_pair = int(output[5])
                 else:
+                    reports = []
                     start = time.perf_counter()
-                    result = vesculan.transiograms(grid, arguments.width,
-                                                   class_count=arguments.classes)
-                    python_call.append(time.perf_counter() - start)
+                    result = vesculan.transiograms(
+                        grid, arguments.width, class_count=arguments.classes,
+                        progress=lambda share: reports.append(time.perf_counter()))
+                    end = time.perf_counter()
+                    python_call.append(end - start)
+                    # Before the count's first report and after its last: the array's
+                    # conversion, the result arrays, and the library's own set-up and
+                    # summing up.
+                    around_count.append((reports[0] - start) + (end - reports[-1]))
                     python_first_pair = int(result.pairs[0, 0, 0])
                     del result
             assert library_first_pair == python_first_pair
             print("round %d (%s first): library estimate %.3f s (with the grid %.3f s), "
-                  "Python call %.3f s" % (round_number + 1, steps[0], library_estimate[-1],
-                                          library_total[-1], python_call[-1]), flush=True)
+                  "Python call %.3f s (%.3f s of it outside the count)"
+                  % (round_number + 1, steps[0], library_estimate[-1], library_total[-1],
+                     python_call[-1], around_count[-1]), flush=True)
     estimate_median = statistics.median(library_estimate)
     python_median = statistics.median(python_call)
     print("median: library estimate %.3f s, with the grid %.3f s, Python call %.3f s: "
-          "%+.1f %% over the estimate" % (estimate_median, statistics.median(library_total),
-                                          python_median,
-                                          100 * (python_median / estimate_median - 1)))
+          "%+.1f %% over the estimate; outside the count %.3f s"
+          % (estimate_median, statistics.median(library_total), python_median,
+             100 * (python_median / estimate_median - 1), statistics.median(around_count)))
 
 
 if __name__ == "__main__":
