@@ -18,5 +18,10 @@ from ._raster import Raster, read_raster
 
 __version__ = _core.library_version()
 
+# Shown as vesculan.Error and so on, where they are meant to be used from.
+for _public in (Error, Raster, Transiograms):
+    _public.__module__ = __name__
+del _public
+
 __all__ = ["Error", "Raster", "Transiograms", "read_raster", "read_sample_file",
            "transiograms", "__version__"]

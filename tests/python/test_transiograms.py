@@ -290,3 +290,22 @@ def test_two_threads_at_once_give_the_results_of_one_at_a_time():
         worker.join()
     for index in range(2):
         np.testing.assert_array_equal(together[index], alone[index])
+
+
+def test_whole_circle_as_directions_adds_a_direction_axis(tmp_path):
+    codes = patchy_grid(15, 12, 3, seed=12)
+    omni = vesculan.transiograms(codes, 2)
+    both = vesculan.transiograms(codes, 2, directions=[(0, 180), (-90, 180)])
+    assert both.directions == ((0.0, 180.0), (270.0, 180.0))
+    lags = len(omni.lag_centres)
+    assert both.pairs.shape == both.probabilities.shape == (2, 3, 3, lags)
+    assert both.from_pairs.shape == (2, 3, lags) and both.mean_distances.shape == (2, lags)
+    for direction in range(2):
+        np.testing.assert_array_equal(both.pairs[direction], omni.pairs)
+        np.testing.assert_array_equal(both.probabilities[direction], omni.probabilities)
+        np.testing.assert_array_equal(both.mean_distances[direction], omni.mean_distances)
+    omni.to_csv(tmp_path / "omni.csv")
+    both.to_csv(tmp_path / "both.csv")
+    omni_lines = (tmp_path / "omni.csv").read_text().splitlines()
+    assert (tmp_path / "both.csv").read_text().splitlines() == omni_lines + omni_lines[1:]
+    both.write_result_files(tmp_path)  # the first direction is the whole circle
