@@ -131,16 +131,18 @@ def write_tidy_csv(result, path, cell_size=None):
             distance = math.nan if cell_size is None else mean * cell_size
             lag_texts.append("%d,%s,%s,%s," % (lag + 1, lag_centres[lag], _optional_real(mean),
                                                _optional_real(distance)))
+        # The lag's fields, then the place of pairs and from_pairs.
+        lag_parts = [text + "%d,%d," for text in lag_texts]
         for origin in range(classes):
             totals = from_pairs[direction, origin].tolist()
             for target in range(classes):
                 head = "%s,%s,%d,%d," % (direction_text, tolerance_text, origin + 1, target + 1)
                 counted = pairs[direction, origin, target].tolist()
                 shares = probabilities[direction, origin, target].tolist()
-                for lag in range(lags):
-                    share = "" if totals[lag] == 0 else real_text(shares[lag])
-                    lines.append("%s%s%d,%d,%s\n" % (head, lag_texts[lag], counted[lag],
-                                                     totals[lag], share))
+                lines.extend(
+                    head + (lag_parts[lag] % (counted[lag], totals[lag])) +
+                    ("" if totals[lag] == 0 else real_text(shares[lag])) + "\n"
+                    for lag in range(lags))
     replace_file(path, "".join(lines).encode("ascii"))
 
 
