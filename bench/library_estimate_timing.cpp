@@ -1,6 +1,7 @@
 // The library's own time for one estimate, the counterpart of python_binding_benchmark.py:
 // reads a grid of raw native int32 codes (rows x columns, row by row), makes the Grid and
-// prints the seconds of vesculan::estimate alone and of Grid::fromCells with it.
+// prints the seconds of vesculan::estimate alone, of Grid::fromCells with it, and of the
+// estimate outside the count (before its first progress report and after its last).
 //
 //   library_estimate_timing CELLS.raw COLUMNS ROWS CLASSES WIDTH
 
@@ -37,12 +38,22 @@ int main(int argc, char** argv) {
     const auto gridMade = Clock::now();
     vesculan::EstimateOptions options;
     options.width = width;
+    Clock::time_point firstReport{};
+    Clock::time_point lastReport{};
+    options.progress = [&](double) {
+      lastReport = Clock::now();
+      if (firstReport == Clock::time_point{}) firstReport = lastReport;
+      return true;
+    };
     const vesculan::Transiograms result = vesculan::estimate(grid, options);
     const auto end = Clock::now();
+    const std::chrono::duration<double> outsideSeconds =
+        (firstReport - gridMade) + (end - lastReport);
     const std::chrono::duration<double> estimateSeconds = end - gridMade;
     const std::chrono::duration<double> totalSeconds = end - start;
-    std::printf("estimate %.6f grid_and_estimate %.6f pairs_1_1_1 %lld\n", estimateSeconds.count(),
-                totalSeconds.count(), static_cast<long long>(result.pairs(1, 1, 1)));
+    std::printf("estimate %.6f grid_and_estimate %.6f pairs_1_1_1 %lld outside_count %.6f\n",
+                estimateSeconds.count(), totalSeconds.count(),
+                static_cast<long long>(result.pairs(1, 1, 1)), outsideSeconds.count());
   } catch (const vesculan::Error& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

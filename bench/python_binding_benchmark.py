@@ -8,6 +8,8 @@ interleaved runs.
 
 The Python figure is the whole call (checking and converting the array, counting, making
 the result arrays); the library's is vesculan::estimate alone, and Grid::fromCells with it.
+Both also give the time before the count's first progress report and after its last: the
+difference is what the binding adds, free of the count's own variation on a busy machine.
 """
 
 import argparse
@@ -52,7 +54,8 @@ def main():
     print("grid %d x %d, %d classes, width %d, %d rounds, %d cores" % (
         arguments.side, arguments.side, arguments.classes, arguments.width, arguments.rounds,
         len(os.sched_getaffinity(0))))
-    library_estimate, library_total, python_call, around_count = [], [], [], []
+    library_estimate, library_total, library_outside = [], [], []
+    python_call, around_count = [], []
     with tempfile.TemporaryDirectory() as scratch:
         raw = pathlib.Path(scratch) / "cells.raw"
         grid.astype(np.int32).tofile(raw)
@@ -69,6 +72,7 @@ def main():
                     library_estimate.append(float(output[1]))
                     library_total.append(float(output[3]))
                     library_first_pair = int(output[5])
+                    library_outside.append(float(output[7]))
                 else:
                     reports = []
                     start = time.perf_counter()
@@ -85,15 +89,16 @@ def main():
                     del result
             assert library_first_pair == python_first_pair
             print("round %d (%s first): library estimate %.3f s (with the grid %.3f s), "
-                  "Python call %.3f s (%.3f s of it outside the count)"
+                  "Python call %.3f s; outside the count: library %.3f s, Python call %.3f s"
                   % (round_number + 1, steps[0], library_estimate[-1], library_total[-1],
-                     python_call[-1], around_count[-1]), flush=True)
+                     python_call[-1], library_outside[-1], around_count[-1]), flush=True)
     estimate_median = statistics.median(library_estimate)
     python_median = statistics.median(python_call)
     print("median: library estimate %.3f s, with the grid %.3f s, Python call %.3f s: "
-          "%+.1f %% over the estimate; outside the count %.3f s"
+          "%+.1f %% over the estimate; outside the count: library %.3f s, Python call %.3f s"
           % (estimate_median, statistics.median(library_total), python_median,
-             100 * (python_median / estimate_median - 1), statistics.median(around_count)))
+             100 * (python_median / estimate_median - 1), statistics.median(library_outside),
+             statistics.median(around_count)))
 
 
 if __name__ == "__main__":
