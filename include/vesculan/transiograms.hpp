@@ -32,8 +32,31 @@ struct EstimateOptions {
                                                    // counting; returning false cancels: Error 6607
 };
 
+// The counts a Transiograms is made of, as plain arrays (to rebuild results counted
+// elsewhere, such as tiles of a map counted apart).
+struct TransiogramCounts {
+  int classCount = 0;
+  int lagCount = 0;
+  int width = 0;
+  std::vector<Direction> directions;  // at least one
+  std::vector<int64_t> pairs;         // [direction][from - 1][to - 1][lag - 1]
+  std::vector<double> distanceSums;   // [direction][lag - 1]: the distances of its pairs, summed
+  std::vector<int64_t> lagPairs;      // [direction][lag - 1]: its pairs of every class pair
+  std::vector<int64_t> classCells;    // [class - 1]
+  int64_t validCells = 0;             // cells with data, codes above the classes included
+};
+
 class Transiograms {
  public:
+  // Throws Error when the arrays do not have the sizes the counts give.
+  static Transiograms fromCounts(TransiogramCounts counts);
+
+  // Adds the counts of other, a result of the same classes, width, lags and directions (of
+  // another part of the same map, say); refuses any other with Error 6612. Probabilities,
+  // proportions and mean distances follow from the added counts.
+  Transiograms& operator+=(const Transiograms& other);
+  Transiograms& merge(const Transiograms& other) { return *this += other; }
+
   int classCount() const noexcept { return classCount_; }
   int lagCount() const noexcept { return lagCount_; }
   int width() const noexcept { return width_; }

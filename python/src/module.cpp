@@ -177,8 +177,22 @@ PYBIND11_MODULE(_core, module) {
             vesculan::writeResultFiles(result, folder);
           },
           py::arg("folder"), "Writes VesculanOmni_1.txt .. into the folder.")
-      .def("render_svg", &renderFigure, py::arg("direction") = 0,
-           "The figure of one direction as an SVG document.");
+      .def(
+          "render_svg",
+          [](const vesculan::Transiograms& result, std::optional<double> cellSize) {
+            py::gil_scoped_release withoutGil;
+            return renderFigure(result, cellSize);
+          },
+          py::arg("cell_size") = py::none(), "The figure as an SVG document.")
+      .def(
+          "write_tidy_csv",
+          [](const vesculan::Transiograms& result, const std::filesystem::path& file,
+             std::optional<double> cellSize) {
+            py::gil_scoped_release withoutGil;
+            vesculan::writeTidyCsv(result, file, cellSize);
+          },
+          py::arg("path"), py::arg("cell_size") = py::none(),
+          "Writes the tidy CSV table, replacing the file only when complete.");
 
   module.def(
       "estimate",

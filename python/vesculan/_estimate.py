@@ -77,9 +77,9 @@ class Transiograms:
         azimuth; ``h`` the lag centre; ``distance`` the mean distance times ``cell_size``
         (empty without it); ``p`` is empty where the from-class has no pairs, the distances
         where the lag holds none. Reals are written in the shortest form that reads back as
-        the same double. The file is written under a temporary name beside ``path`` and then
-        renamed over it."""
-        _tidy.write_tidy_csv(self, path, cell_size)
+        the same double. The file replaces an existing one only when complete. Raises
+        vesculan.Error when it cannot be written."""
+        self._estimate.write_tidy_csv(path, None if cell_size is None else float(cell_size))
 
     def to_dataframe(self, cell_size=None):
         """The tidy table of ``to_csv`` as a pandas DataFrame (empty fields are NaN;
@@ -92,12 +92,12 @@ class Transiograms:
         columns = _tidy.tidy_columns(self, None if cell_size is None else float(cell_size))
         return pandas.DataFrame({name: columns[name] for name in _tidy.COLUMNS})
 
-    def to_svg(self, path, direction=0):
-        """Draws the transiograms of one direction (by its index; 0 without directions) as
-        an SVG figure: one panel per class pair, the proportions as dashed lines. Lags where
-        a from-class has no pairs are drawn at 0, as the result files show them. The figure
-        is written under a temporary name beside ``path`` and then renamed over it."""
-        document = self._estimate.render_svg(operator.index(direction))
+    def to_svg(self, path, cell_size=None):
+        """Draws the transiograms as an SVG figure: one panel per class pair with a curve
+        for each direction (a gap where the from-class has no pairs), the proportions as
+        dashed lines; with ``cell_size`` the lags are labelled in map units. The figure is
+        written under a temporary name beside ``path`` and then renamed over it."""
+        document = self._estimate.render_svg(None if cell_size is None else float(cell_size))
         _tidy.replace_file(path, document.encode("utf-8"))
 
     def write_result_files(self, folder):

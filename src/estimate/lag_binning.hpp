@@ -14,7 +14,7 @@ int32_t lagIndex(double distance, int32_t lagWidth) noexcept;
 // arithmetic fault report (division by zero, or invalid for 0 / 0) when lagWidth is 0.
 int32_t computeLagCount(int32_t columnCount, int32_t rowCount, int32_t lagWidth);
 
-// The distance between two cell centres whose offsets are dc and dr.
+// The distance between two cell centres columnOffset columns and rowOffset rows apart.
 double cellDistance(int64_t columnOffset, int64_t rowOffset) noexcept;
 
 }  // namespace vesculan

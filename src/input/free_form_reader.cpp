@@ -135,6 +135,14 @@ void FreeFormReader::scanValue(int32_t& target) {
     storePosition();
     return;
   }
+  scanToValueEnd();
+  storePosition();
+  storeScannedValue(target);
+}
+
+// Gathers the value's token byte by byte up to the separator (or closing mark) that ends it,
+// taking repeat counts, character constants and parenthesized values on the way.
+void FreeFormReader::scanToValueEnd() {
   bool repeatPending = false;
   for (;;) {
     if (next_ == blockEnd_) refillBlock();
@@ -157,13 +165,13 @@ void FreeFormReader::scanValue(int32_t& target) {
         ++next_;
         if (separatorSkipped) continue;
         lastSeparator = Separator::blank;
-        goto valueEnded;
+        return;
       case ByteClass::lineEnd:
         passLineEnd();
         if (separatorSkipped) continue;
         lastSeparator = Separator::blank;
         valueEndedLine = true;
-        goto valueEnded;
+        return;
       case ByteClass::comma:
         if (mode == Mode::parenthesized) {
           appendCurrentByte();
@@ -175,11 +183,11 @@ void FreeFormReader::scanValue(int32_t& target) {
           continue;
         }
         lastSeparator = Separator::comma;
-        goto valueEnded;
+        return;
       case ByteClass::slash:
         ++next_;
         lastSeparator = Separator::slash;
-        goto valueEnded;
+        return;
       case ByteClass::asterisk:
         if (repeatPending) fail(Failure::repeatAfterRepeat);
         takeRepeatCount();
@@ -189,7 +197,7 @@ void FreeFormReader::scanValue(int32_t& target) {
       case ByteClass::quote:
         if (mode == Mode::plain && tokenEmpty()) {
           scanCharacterConstant();
-          goto valueEnded;
+          return;
         }
         appendCurrentByte();
         continue;
@@ -205,15 +213,17 @@ void FreeFormReader::scanValue(int32_t& target) {
         if (mode == Mode::parenthesized) {
           ++next_;
           lastSeparator = Separator::blank;
-          goto valueEnded;
+          return;
         }
         appendCurrentByte();
         continue;
     }
   }
+}
 
-valueEnded:
-  storePosition();
+// The token gathered becomes the value: none (a null value, the target keeps its value), a
+// refusal, or the integer stored into the target.
+void FreeFormReader::storeScannedValue(int32_t& target) {
   if (tokenEmpty()) {
     tokenIsNull_ = true;
     return;

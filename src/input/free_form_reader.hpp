@@ -30,6 +30,8 @@ class FreeFormReader {
 
   void resetRequestState() noexcept;
   void scanValue(int32_t& target);
+  void scanToValueEnd();
+  void storeScannedValue(int32_t& target);
   bool takePlainDecimal(int32_t& target) noexcept;
   void takeRepeatCount();
   void scanCharacterConstant();

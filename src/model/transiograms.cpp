@@ -49,6 +49,39 @@ Transiograms TransiogramsBuilder::build(TransiogramCounts&& counts) {
   return result;
 }
 
+Transiograms Transiograms::fromCounts(TransiogramCounts counts) {
+  return TransiogramsBuilder::build(std::move(counts));
+}
+
+Transiograms& Transiograms::operator+=(const Transiograms& other) {
+  bool sameDirections = directions_.size() == other.directions_.size();
+  for (size_t index = 0; sameDirections && index < directions_.size(); ++index) {
+    sameDirections = directions_[index].azimuth == other.directions_[index].azimuth &&
+                     directions_[index].tolerance == other.directions_[index].tolerance;
+  }
+  if (classCount_ != other.classCount_ || lagCount_ != other.lagCount_ ||
+      width_ != other.width_ || !sameDirections) {
+    throw makeError(Failure::resultsNotMergeable,
+                    "cannot merge results of " + std::to_string(other.classCount_) + " classes, " +
+                        std::to_string(other.lagCount_) + " lags, width " +
+                        std::to_string(other.width_) + " and " +
+                        std::to_string(other.directions_.size()) + " directions into results of " +
+                        std::to_string(classCount_) + " classes, " + std::to_string(lagCount_) +
+                        " lags, width " + std::to_string(width_) + " and " +
+                        std::to_string(directions_.size()) + " directions");
+  }
+  auto add = [](auto& into, const auto& from) {
+    for (size_t index = 0; index < into.size(); ++index) into[index] += from[index];
+  };
+  add(pairs_, other.pairs_);
+  add(fromPairs_, other.fromPairs_);
+  add(distanceSums_, other.distanceSums_);
+  add(lagPairs_, other.lagPairs_);
+  add(classCells_, other.classCells_);
+  validCells_ += other.validCells_;
+  return *this;
+}
+
 Direction Transiograms::direction(int direction) const {
   if (direction < 0 || direction >= directionCount()) {
     refuseIndex("direction", direction, 0, directionCount() - 1);

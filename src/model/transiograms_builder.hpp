@@ -9,17 +9,6 @@
 
 namespace vesculan {
 
-struct TransiogramCounts {
-  int classCount = 0;
-  int lagCount = 0;
-  int width = 0;
-  std::vector<Direction> directions;  // at least one
-  std::vector<int64_t> pairs;         // [direction][from - 1][to - 1][lag - 1]
-  std::vector<double> distanceSums;   // [direction][lag - 1]
-  std::vector<int64_t> lagPairs;      // [direction][lag - 1]
-  std::vector<int64_t> classCells;    // [class - 1]
-  int64_t validCells = 0;
-};
 
 class TransiogramsBuilder {
  public:

@@ -9,7 +9,8 @@ using ArithmeticFaultHandler = void (*)(ArithmeticFault fault) noexcept;
 
 // Rounding to nearest, traps on invalid operation, division by zero and overflow (the other
 // exceptions masked), and handler called, on the faulting thread, when a trap fires. The
-// handler must not return.
+// handler must not return. Process-wide: built into the console program's run-time library
+// (arithmetic_trap_installation.cpp), not into the core library.
 void enableArithmeticTraps(ArithmeticFaultHandler handler) noexcept;
 
 // Whether the traps are enabled on this thread now.

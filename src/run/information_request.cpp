@@ -1,7 +1,9 @@
 #include "run/information_request.hpp"
 
 #include <cstring>
+#include <string>
 
+#include "output/result_file_format.hpp"
 #include "platform/raw_io.hpp"
 
 #ifndef VESCULAN_VERSION
@@ -10,8 +12,35 @@
 
 namespace vesculan {
 
-const char* usageText() noexcept {
-  return "Usage: vesculan-omni [--help | --version]\n"
+namespace {
+
+namespace format = result_file_format;
+
+// "Writes ..." as the result file layout has it: the names, the rows and the class counts
+// from which each further file is written.
+std::string describeResultFiles() {
+  using std::to_string;
+  const format::FileRows first = format::fileRows(1, format::kMaxClasses);
+  std::string text = "Writes  " + std::string(format::fileName(1)) + " (from-classes " +
+                     to_string(first.firstRow) + " to " + to_string(first.lastRow) +
+                     ", with the width and the class\n        proportions) and, with more than ";
+  for (int32_t number = 2; number <= format::kFileCount; ++number) {
+    text += to_string(format::kRowsPerFile * (number - 1));
+    text += number < format::kFileCount - 1 ? ", " : number == format::kFileCount - 1 ? " or " : "";
+  }
+  text += " classes, ";
+  for (int32_t number = 2; number <= format::kFileCount; ++number) {
+    text += format::fileName(number);
+    text += number == 2 ? ",\n        " : number < format::kFileCount ? " and " : "";
+  }
+  return text + ": one line per lag, one\n"
+                "        semicolon-separated column of transition probabilities p(i,j) per pair.\n";
+}
+
+}  // namespace
+
+std::string usageText() {
+  return std::string("Usage: vesculan-omni [--help | --version]\n"
          "\n"
          "Estimates omnidirectional experimental transiograms and class proportions of a\n"
          "categorical grid (soil types, land-cover classes).\n"
@@ -21,11 +50,8 @@ const char* usageText() noexcept {
          "        class codes separated by blanks, tabs or commas; 0 and -9999 mark cells\n"
          "        without data; 3*7 stands for 7 7 7. A missing file is created empty.\n"
          "Asks    \"Tolerance width:\" and reads the lag width in cell widths (1 to 100)\n"
-         "        from standard input.\n"
-         "Writes  VesculanOmni_1.txt (from-classes 1 to 8, with the width and the class\n"
-         "        proportions) and, with more than 8, 16 or 24 classes, VesculanOmni_2.txt,\n"
-         "        VesculanOmni_3.txt and VesculanOmni_4.txt: one line per lag, one\n"
-         "        semicolon-separated column of transition probabilities p(i,j) per pair.\n"
+         "        from standard input.\n") +
+         describeResultFiles() +
          "\n"
          "Limits  grids of 1 to 3000 columns and rows, class codes 1 to 35, widths 1 to 100,\n"
          "        at most 3000 lags.\n"
@@ -39,11 +65,15 @@ const char* versionText() noexcept { return "vesculan-omni " VESCULAN_VERSION "\
 
 bool answerInformationRequest(int argumentCount, const char* const* arguments) noexcept {
   for (int index = 1; index < argumentCount; ++index) {
-    const char* text = nullptr;
-    if (std::strcmp(arguments[index], "--help") == 0) text = usageText();
+    std::string text;
+    try {
+      if (std::strcmp(arguments[index], "--help") == 0) text = usageText();
+    } catch (...) {
+      text = "Usage: vesculan-omni [--help | --version]\n";  // no memory for the whole text
+    }
     if (std::strcmp(arguments[index], "--version") == 0) text = versionText();
-    if (text == nullptr) continue;
-    platform::writeIgnoringResult(platform::kStandardOutput, text, std::strlen(text));
+    if (text.empty()) continue;
+    platform::writeIgnoringResult(platform::kStandardOutput, text.data(), text.size());
     return true;
   }
   return false;

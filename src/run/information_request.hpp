@@ -2,6 +2,8 @@
 // `--help` and `--version`: the only arguments the console program answers. Every other
 // argument is ignored.
 
+#include <string>
+
 namespace vesculan {
 
 // When an argument asks for the usage or the version, prints it to standard output and
@@ -9,7 +11,7 @@ namespace vesculan {
 bool answerInformationRequest(int argumentCount, const char* const* arguments) noexcept;
 
 // The texts, for tests and the manual page.
-const char* usageText() noexcept;
+std::string usageText();
 const char* versionText() noexcept;
 
 }  // namespace vesculan

@@ -205,25 +205,14 @@ def test_data_frame_holds_the_csv_table(tmp_path):
     assert (frame["direction"] == "omni").all() and frame["tolerance"].isna().all()
 
 
-@pytest.mark.parametrize("value, text", [
-    (1.0, "1"), (0.5, "0.5"), (0.0, "0"), (1e-4, "1e-04"), (1.2e-4, "0.00012"),
-    (1e5, "1e+05"), (123456.0, "123456"), (1 / 3, "0.3333333333333333"),
-    (1.5e16, "1.5e+16"), (5e-324, "5e-324"), (22.5, "22.5"), (-0.0, "-0"),
-    (2.0 ** 70, "1180591620717411303424"),
-])
-def test_reals_are_written_as_cpp_to_chars_writes_them(value, text):
-    from vesculan._tidy import real_text
-    assert real_text(value) == text
-    assert float(text) == value
-
-
 def test_figure_is_an_svg_document(tmp_path):
     result = vesculan.transiograms(patchy_grid(12, 10, 3, seed=4), 1)
     path = tmp_path / "figure.svg"
-    result.to_svg(path)
+    result.to_svg(path, cell_size=25)
     document = path.read_text()
     assert document.lstrip().startswith("<") and "<svg" in document
     assert document.count('id="curve-') == 9
+    assert [p.name for p in tmp_path.iterdir()] == ["figure.svg"]  # no temporary left
 
 
 def test_library_failures_raise_vesculan_error(tmp_path):

@@ -64,12 +64,23 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
                          const RunOptions& options) {
   ScratchFolder streams;
   streams.write("stdin", standardInput);
+  // The unprivileged user may not be able to reach the build folder (a checkout in a folder
+  // only its owner may enter): that user runs a copy in a folder open to it.
+  std::string program = binary;
+  if (options.asUnprivilegedUser && ::geteuid() == 0) {
+    fs::permissions(streams.path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    const fs::path copy = streams / fs::path(binary).filename();
+    fs::copy_file(binary, copy);
+    program = copy.string();
+  }
   const fs::path inPath = streams / "stdin";
   const fs::path outPath = streams / "stdout";
   const fs::path errPath = streams / "stderr";
 
   std::vector<std::string> argvStorage;
-  argvStorage.push_back(binary);
+  argvStorage.push_back(program);
   argvStorage.insert(argvStorage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : argvStorage) argv.push_back(argument.data());
@@ -89,7 +100,7 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execv(binary.c_str(), argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;

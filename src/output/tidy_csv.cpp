@@ -1,0 +1,112 @@
+#include "output/tidy_csv.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "output/replaced_file_writing.hpp"
+#include "vesculan/tidy_csv.hpp"
+
+namespace vesculan {
+namespace {
+
+constexpr size_t kPieceBytes = 64 * 1024;
+
+class CsvLine {
+ public:
+  explicit CsvLine(std::string& out) : out_(out) {}
+  void integer(int64_t value) {
+    char text[24];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    (void)error;
+    out_.append(text, end);
+  }
+  // The shortest text that reads back to the same double.
+  void real(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    (void)error;
+    out_.append(text, end);
+  }
+  void optionalReal(std::optional<double> value) {
+    if (value) real(*value);
+  }
+  void comma() { out_.push_back(','); }
+  void text(std::string_view value) { out_.append(value); }
+  void end() { out_.push_back('\n'); }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace
+
+void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
+                    const std::function<void(std::string_view bytes)>& sink) {
+  std::string piece;
+  piece.reserve(kPieceBytes + 512);
+  piece.append(kTidyCsvHeader);
+  CsvLine line(piece);
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    const Direction sector = result.direction(direction);
+    const bool omnidirectional = sector.tolerance == 180;
+    std::string directionFields;
+    {
+      CsvLine fields(directionFields);
+      if (omnidirectional) {
+        fields.text("omni,");
+      } else {
+        fields.real(sector.azimuth);
+        fields.comma();
+        fields.real(sector.tolerance);
+      }
+    }
+    for (int from = 1; from <= result.classCount(); ++from) {
+      for (int to = 1; to <= result.classCount(); ++to) {
+        for (int lag = 1; lag <= result.lagCount(); ++lag) {
+          const double meanDistance = result.meanDistance(lag, direction);
+          const bool lagHasPairs = !std::isnan(meanDistance);
+          line.text(directionFields);
+          line.comma();
+          line.integer(from);
+          line.comma();
+          line.integer(to);
+          line.comma();
+          line.integer(lag);
+          line.comma();
+          line.integer(result.lagCentre(lag));
+          line.comma();
+          if (lagHasPairs) line.real(meanDistance);
+          line.comma();
+          if (lagHasPairs && cellSize) line.real(meanDistance * *cellSize);
+          line.comma();
+          line.integer(result.pairs(from, to, lag, direction));
+          line.comma();
+          line.integer(result.fromPairs(from, lag, direction));
+          line.comma();
+          line.optionalReal(result.probability(from, to, lag, direction));
+          line.end();
+          if (piece.size() >= kPieceBytes) {
+            sink(piece);
+            piece.clear();
+          }
+        }
+      }
+    }
+  }
+  if (!piece.empty()) sink(piece);
+}
+
+}  // namespace vesculan
+
+namespace vesculan {
+
+void writeTidyCsv(const Transiograms& result, const std::filesystem::path& file,
+                  std::optional<double> cellSize) {
+  writeFileReplacing(file.string(), [&](const ByteSink& sink) {
+    writeTidyCsvTo(result, cellSize, sink);
+  });
+}
+
+}  // namespace vesculan

@@ -1,0 +1,4 @@
+# Properties of the core library as built.
+add_test(NAME CoreLibrary.HoldsNoMutableStaticState
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/no_static_state.sh $<TARGET_FILE:vesculan>)
+set_tests_properties(CoreLibrary.HoldsNoMutableStaticState PROPERTIES LABELS library)
