@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -151,6 +152,116 @@ py::tuple readSampleFileCells(const std::filesystem::path& file) {
   return py::make_tuple(std::move(cells), grid->classCount());
 }
 
+// A K x K array of f(from, to), classes from 1.
+template <typename Entry>
+py::array_t<double> classMatrix(int classCount, Entry entry) {
+  py::array_t<double> matrix({static_cast<py::ssize_t>(classCount),
+                              static_cast<py::ssize_t>(classCount)});
+  double* out = matrix.mutable_data();
+  for (int from = 1; from <= classCount; ++from) {
+    for (int to = 1; to <= classCount; ++to) *out++ = entry(from, to);
+  }
+  return matrix;
+}
+
+py::array_t<double> classVector(int classCount, const std::function<double(int)>& entry) {
+  py::array_t<double> vector(static_cast<py::ssize_t>(classCount));
+  for (int k = 1; k <= classCount; ++k) vector.mutable_data()[k - 1] = entry(k);
+  return vector;
+}
+
+FitOptions fitOptionsOf(int direction, std::optional<int> maxLag, bool fixProportions) {
+  FitOptions options;
+  options.direction = direction;
+  options.maxLag = maxLag;
+  options.fixProportions = fixProportions;
+  return options;
+}
+
+void bindModels(py::module_& module) {
+  py::class_<MarkovChainModel>(module, "MarkovChainModel", "A fitted continuous-lag Markov chain.")
+      .def_property_readonly("rate_matrix",
+                             [](const MarkovChainModel& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.rate(i, j);
+                               });
+                             })
+      .def_property_readonly("embedded",
+                             [](const MarkovChainModel& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.embedded(i, j);
+                               });
+                             })
+      .def_property_readonly("pair_errors",
+                             [](const MarkovChainModel& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.pairError(i, j);
+                               });
+                             })
+      .def_property_readonly("mean_lengths",
+                             [](const MarkovChainModel& model) {
+                               return classVector(model.classCount(),
+                                                  [&](int k) { return model.meanLength(k); });
+                             })
+      .def_property_readonly("proportions",
+                             [](const MarkovChainModel& model) {
+                               return classVector(model.classCount(), [&](int k) {
+                                 return model.impliedProportion(k);
+                               });
+                             })
+      .def_property_readonly("error", &MarkovChainModel::error)
+      .def(
+          "matrix_at",
+          [](const MarkovChainModel& model, double h) {
+            return classMatrix(model.classCount(),
+                               [&](int i, int j) { return model.probability(i, j, h); });
+          },
+          py::arg("h"), "exp(R h) as a (K, K) array.");
+  py::class_<BasicModels>(module, "BasicModels", "Fitted basic models, one range per class pair.")
+      .def_property_readonly("ranges",
+                             [](const BasicModels& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.range(i, j);
+                               });
+                             })
+      .def_property_readonly("pair_errors",
+                             [](const BasicModels& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.pairError(i, j);
+                               });
+                             })
+      .def_property_readonly("leaves_unit_interval",
+                             [](const BasicModels& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.leavesUnitInterval(i, j) ? 1.0 : 0.0;
+                               });
+                             })
+      .def_property_readonly("error", &BasicModels::error)
+      .def(
+          "matrix_at",
+          [](const BasicModels& model, double h) {
+            return classMatrix(model.classCount(),
+                               [&](int i, int j) { return model.probability(i, j, h); });
+          },
+          py::arg("h"), "The models at h as a (K, K) array.");
+}
+
+MarkovChainModel fitMarkov(const Transiograms& result, int direction, std::optional<int> maxLag,
+                           bool fixProportions) {
+  py::gil_scoped_release withoutGil;
+  return fitMarkovChain(result, fitOptionsOf(direction, maxLag, fixProportions));
+}
+
+BasicModels fitBasic(const Transiograms& result, const std::string& kind, int direction,
+                     std::optional<int> maxLag) {
+  BasicModelKind modelKind = BasicModelKind::exponential;
+  if (kind == "spherical") modelKind = BasicModelKind::spherical;
+  else if (kind == "gaussian") modelKind = BasicModelKind::gaussian;
+  else if (kind != "exponential") throw py::value_error("no basic model named '" + kind + "'");
+  py::gil_scoped_release withoutGil;
+  return fitBasicModels(result, modelKind, fitOptionsOf(direction, maxLag, false));
+}
+
 }  // namespace
 }  // namespace vesculan::python
 
@@ -192,7 +303,12 @@ PYBIND11_MODULE(_core, module) {
             vesculan::writeTidyCsv(result, file, cellSize);
           },
           py::arg("path"), py::arg("cell_size") = py::none(),
-          "Writes the tidy CSV table, replacing the file only when complete.");
+          "Writes the tidy CSV table, replacing the file only when complete.")
+      .def("fit_markov", &fitMarkov, py::arg("direction"), py::arg("max_lag"),
+           py::arg("fix_proportions"), "Fits the Markov chain model to one direction.")
+      .def("fit_basic", &fitBasic, py::arg("kind"), py::arg("direction"), py::arg("max_lag"),
+           "Fits basic models of a kind to one direction.");
+  bindModels(module);
 
   module.def(
       "estimate",

@@ -34,6 +34,8 @@ class Transiograms:
     def to_dataframe(self, cell_size: Optional[float] = None) -> Any: ...
     def to_svg(self, path: _Path, cell_size: Optional[float] = None) -> None: ...
     def write_result_files(self, folder: _Path) -> None: ...
+    def fit(self, model: str = "markov", direction: int = 0, *, max_lag: Optional[int] = None,
+            fix_proportions: bool = False) -> "FittedModel": ...
 
 def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
                  width: int = 1, *, class_count: Optional[int] = None,
@@ -60,3 +62,16 @@ class Raster(NamedTuple):
 def read_raster(path: _Path, band: int = 1,
                 window: Optional[Tuple[int, int, int, int]] = None,
                 nodata: Union[float, Sequence[float], None] = None) -> Raster: ...
+
+class FittedModel:
+    model: str
+    direction: int
+    error: float
+    pair_errors: npt.NDArray[np.float64]
+    rate_matrix: npt.NDArray[np.float64]
+    mean_lengths: npt.NDArray[np.float64]
+    embedded: npt.NDArray[np.float64]
+    proportions: npt.NDArray[np.float64]
+    ranges: npt.NDArray[np.float64]
+    leaves_unit_interval: npt.NDArray[np.bool_]
+    def predict(self, h: Union[float, Sequence[float], npt.NDArray[np.float64]]) -> npt.NDArray[np.float64]: ...

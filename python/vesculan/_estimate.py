@@ -107,6 +107,72 @@ class Transiograms:
         vesculan.Error, for example when the folder does not exist."""
         self._estimate.write_result_files(folder)
 
+    def fit(self, model="markov", direction=0, *, max_lag=None, fix_proportions=False):
+        """Fits a transiogram model to one direction (its index, 0 without directions),
+        weighting each lag's estimate by the pairs behind it.
+
+        model: "markov" (the continuous-lag Markov chain T(h) = exp(R h)) or one of the basic
+        models "exponential", "spherical", "gaussian" (one practical range per class pair,
+        sills at the class proportions). fix_proportions (Markov chain only) constrains R so
+        that its stationary vector is the observed proportions.
+
+        Returns a FittedModel; raises vesculan.Error when no lag has pairs to fit, ValueError
+        for an unknown model."""
+        direction = _integer("direction", direction, 0, len(self._directions) - 1)
+        if max_lag is not None:
+            max_lag = _integer("max_lag", max_lag, 1, len(self.lag_centres))
+        if model == "markov":
+            fitted = self._estimate.fit_markov(direction, max_lag, bool(fix_proportions))
+        elif model in ("exponential", "spherical", "gaussian"):
+            if fix_proportions:
+                raise ValueError("fix_proportions applies to the Markov chain model only")
+            fitted = self._estimate.fit_basic(model, direction, max_lag)
+        else:
+            raise ValueError("model must be 'markov', 'exponential', 'spherical' or 'gaussian',"
+                             " not %r" % (model,))
+        return FittedModel(model, direction, fitted)
+
+
+class FittedModel:
+    """A transiogram model fitted to one direction of a result. Lags h in cell widths.
+
+    Attributes:
+        model: "markov", "exponential", "spherical" or "gaussian".
+        direction: the direction's index.
+        error: the weighted squared misfit at the optimum.
+        pair_errors: float64, (K, K): its share per class pair.
+        Markov chain only: rate_matrix (K, K, per cell width), mean_lengths (K,),
+            embedded (K, K, zero on the diagonal), proportions (K,, the stationary vector).
+        Basic models only: ranges (K, K, NaN for each row's closing entry) and
+            leaves_unit_interval (K, K, where the row closure leaves [0, 1]).
+    """
+
+    def __init__(self, model, direction, fitted):
+        self.model = model
+        self.direction = direction
+        self._fitted = fitted
+        self.error = float(fitted.error)
+        self.pair_errors = fitted.pair_errors
+        if model == "markov":
+            self.rate_matrix = fitted.rate_matrix
+            self.mean_lengths = fitted.mean_lengths
+            self.embedded = fitted.embedded
+            self.proportions = fitted.proportions
+        else:
+            self.ranges = fitted.ranges
+            self.leaves_unit_interval = fitted.leaves_unit_interval.astype(bool)
+
+    def predict(self, h):
+        """The model's transition probabilities at lag distance h (cell widths): a (K, K)
+        array for a number, (len(h), K, K) for a sequence."""
+        if np.ndim(h) == 0:
+            return self._fitted.matrix_at(float(h))
+        return np.stack([self._fitted.matrix_at(float(value)) for value in np.asarray(h)])
+
+    def __repr__(self):
+        return "<vesculan.FittedModel %s, direction %d, error %g>" % (
+            self.model, self.direction, self.error)
+
 
 def _integer(name, value, smallest, largest=None):
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (numbers.Integral,
