@@ -181,6 +181,10 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   OutputStaging staging(folder);
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();
+  if (map.grid.validCellCount() == 0) {
+    throw CliFailure(arguments.input +
+                     ": no cell holds data (every one is 0 or -9999); there is nothing to count");
+  }
   checkFigureClasses(arguments.figure, map.grid.classCount());
   const CountPlan plan = planCount(arguments, map.grid);
   const Transiograms counted = count(map.grid, arguments, plan);
