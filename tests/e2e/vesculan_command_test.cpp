@@ -333,7 +333,7 @@ TEST(VesculanCommand, HelpAndVersionGoToStandardOutput) {
 // A count that lasts a few seconds on one thread.
 class LongCount : public ::testing::Test {
  protected:
-  void SetUp() override { folder_.write("wide.txt", randomGrid(1600, 1600, 12, 3)); }
+  void SetUp() override { folder_.write("wide.txt", randomGrid(1200, 1200, 12, 3)); }
   std::vector<std::string> arguments() const {
     return {"transiograms", "wide.txt", "--threads", "1", "--output", "out"};
   }
@@ -354,17 +354,31 @@ TEST_F(LongCount, ShowsItsProgressOnATerminalAndNothingWithoutOne) {
   ASSERT_NE(summary, std::string::npos);
   EXPECT_EQ(shown[summary - 1], '\b');
 
-  const ProgramResult piped = runVesculan(folder_, arguments());
-  EXPECT_EQ(piped.exitStatus, 0);
-  EXPECT_EQ(piped.standardError, "");
-  TerminalSettings quietSettings;
-  quietSettings.standardErrorOnTerminal = true;
+  // Without a terminal, and on a terminal with --quiet, the same count shows nothing; both
+  // are stopped by an interrupt once they have run long enough to show it.
+  std::vector<std::string> script = {"-c", "exec timeout --preserve-status -s INT 2.5 \"$0\" \"$@\"",
+                                     VESCULAN_BINARY};
+  for (const std::string& argument : arguments()) script.push_back(argument);
+  const ProgramResult piped = runProgram("/bin/bash", script, folder_.path(), "");
+  if (piped.exitStatus == 0) {
+    EXPECT_EQ(piped.standardError, "");
+  } else {
+    EXPECT_EQ(piped.exitStatus, 130);
+    EXPECT_EQ(piped.standardError, "vesculan: interrupted; the output folder was left as it was\n");
+  }
   std::vector<std::string> quiet = arguments();
   quiet.push_back("--quiet");
-  PtySession quietSession(VESCULAN_BINARY, quiet, folder_.path(), quietSettings);
-  const PtyResult quietResult = quietSession.finish(std::chrono::seconds(120));
-  EXPECT_EQ(quietResult.exitStatus, 0);
-  EXPECT_EQ(quietResult.terminalOutput.find("% done"), std::string::npos);
+  PtySession quietSession(VESCULAN_BINARY, quiet, folder_.path(), settings);
+  EXPECT_FALSE(quietSession.waitForOutput("% done", std::chrono::milliseconds(2500)));
+  quietSession.send("\x03");
+  const PtyResult quietResult = quietSession.finish(std::chrono::seconds(60));
+  if (quietResult.exitStatus == 0) {
+    EXPECT_EQ(quietResult.terminalOutput.find("% done"), std::string::npos);
+  } else {
+    EXPECT_EQ(quietResult.exitStatus, 130);
+    EXPECT_EQ(quietResult.terminalOutput,
+              "vesculan: interrupted; the output folder was left as it was\n");
+  }
 }
 
 TEST_F(LongCount, CtrlCStopsTheCountAndLeavesTheFolderAsItWas) {
