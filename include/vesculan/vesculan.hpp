@@ -11,5 +11,6 @@
 #include "vesculan/error.hpp"
 #include "vesculan/grid.hpp"
 #include "vesculan/result_files.hpp"
+#include "vesculan/tidy_csv.hpp"
 #include "vesculan/transiograms.hpp"
 #include "vesculan/version.hpp"

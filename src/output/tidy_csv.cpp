@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "output/replaced_file_writing.hpp"
+#include "vesculan/tidy_csv.hpp"
+
 namespace vesculan {
 namespace {
 
@@ -93,6 +96,17 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
     }
   }
   if (!piece.empty()) sink(piece);
+}
+
+}  // namespace vesculan
+
+namespace vesculan {
+
+void writeTidyCsv(const Transiograms& result, const std::filesystem::path& file,
+                  std::optional<double> cellSize) {
+  writeFileReplacing(file.string(), [&](const ByteSink& sink) {
+    writeTidyCsvTo(result, cellSize, sink);
+  });
 }
 
 }  // namespace vesculan

@@ -1,10 +1,12 @@
 #pragma once
-// The command line of vesculan-omni-plot: [DIR] [--output FILE] [--classes LIST], or --help
-// or --version.
+// The command line of vesculan-omni-plot: [DIR] [--output FILE] [--classes LIST]
+// [--max-lag L] [--y-range unit|column], or --help or --version.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "plot/figure_layout.hpp"
 
 namespace vesculan::plot {
 
@@ -17,6 +19,8 @@ struct PlotCommand {
   std::string folder;               // the result files' folder; "" is the working directory
   std::string outputPath;           // "" is kFigureFileName in the folder
   std::vector<int32_t> classes;     // the classes to draw, rising; empty draws all
+  int32_t maxLag = 0;               // the last lag to draw; 0 draws all
+  ProbabilityRange range = ProbabilityRange::unit;
 };
 
 // Reads the arguments after the program name. Options may stand before or after the folder;

@@ -16,6 +16,11 @@ namespace vesculan::plot {
 
 enum class TextAnchor { start, middle, end };
 
+// The probability axis: 0 to 1 in every panel, or one range per column fitted to the
+// column's cross-transiograms and its proportion, so that the transiograms into a rare
+// class can be read. The auto-transiogram keeps 0 to 1 in either case: it starts at 1.
+enum class ProbabilityRange { unit, column };
+
 struct AxisTick {
   double value;
   bool labelled;
@@ -29,9 +34,21 @@ struct LegendEntryPlace {
 };
 
 struct FigureText {
-  std::string title;     // first title line
-  std::string subtitle;  // second title line: classes, tolerance width, lags
+  std::string title;          // first title line
+  std::string subtitle;       // second title line: classes, tolerance width, lags
+  std::string distanceTitle;  // below the distance axis
   std::vector<std::string> legendLabels;
+};
+
+struct FigureLayoutRequest {
+  int32_t panelsPerSide = 1;
+  double distanceMaximum = 1;      // the distance at the right edge of every plotting area
+  double smallestDistanceStep = 0; // ticks never closer than this (1 for whole cell widths)
+  double pointSpacing = 1;         // the distance between neighbouring lags
+  ProbabilityRange range = ProbabilityRange::unit;
+  std::vector<double> columnPeaks; // column range: the largest cross value in each column
+  size_t rowLabelCharacters = 2;   // the longest row label
+  FigureText text;
 };
 
 struct FigureLayout {
@@ -50,9 +67,13 @@ struct FigureLayout {
   double subtitleFontSize = 0;
   double tickLength = 0;
 
-  double xMaximum = 1;  // the lag centre at the right edge of every plotting area
+  double xMaximum = 1;  // the distance at the right edge of every plotting area
   std::vector<AxisTick> xTicks;
-  std::vector<AxisTick> yTicks;
+  ProbabilityRange range = ProbabilityRange::unit;
+  std::vector<double> yMaximum;               // per column: the top of its cross panels' axis
+  std::vector<std::vector<AxisTick>> yTicks;  // per column, for its cross panels
+  std::vector<AxisTick> unitTicks;            // 0 to 1
+  size_t columnLabelCharacters = 0;           // what fits above a panel
 
   double markerRadius = 0;
   double curveWidth = 0;
@@ -66,7 +87,6 @@ struct FigureLayout {
   double columnLabelBaseline = 0;
   double fromAxisTitleX = 0;  // centre of the rotated title
   double rowLabelRight = 0;
-  double yTickLabelRight = 0;
   double xTickLabelBaseline = 0;
   double lagAxisTitleBaseline = 0;
   double legendSampleWidth = 0;
@@ -81,17 +101,28 @@ struct FigureLayout {
   double plotTop(int32_t row) const { return panelTop(row) + plotPadding; }
   double plotWidth() const { return panelSize - 2 * plotPadding; }
   double plotHeight() const { return panelSize - 2 * plotPadding; }
-  // The point of a lag centre (in cell widths) and of a probability in a panel.
-  double xAt(int32_t column, double lagCentre) const;
-  double yAt(int32_t row, double probability) const;
+  // Whether every panel carries its probability labels (column range), not the first
+  // column only.
+  bool labelsEveryPanel() const { return range == ProbabilityRange::column; }
+  // The top of the probability axis of a panel, and its ticks.
+  double yTop(int32_t row, int32_t column) const;
+  const std::vector<AxisTick>& yTicksOf(int32_t row, int32_t column) const;
+  // The right end of the probability labels beside the panels of a column.
+  double yTickLabelRight(int32_t column) const;
+  // The point of a distance and of a probability in a panel.
+  double xAt(int32_t column, double distance) const;
+  double yAt(int32_t row, int32_t column, double probability) const;
 };
 
 // A rough width of text in a sans-serif face at fontSize; enough to keep labels apart.
 double estimatedTextWidth(size_t characters, double fontSize);
 
-// The layout of a figure with panelsPerSide panels across and down, lags whose last centre
-// is lastLagCentre (0 when only lag 0 is there) at lagWidth cell widths apart.
-FigureLayout layoutFigure(int32_t panelsPerSide, int64_t lastLagCentre, int32_t lagWidth,
-                          const FigureText& text);
+// The round step (1, 2 or 5 times a power of ten) that is at least `least` (> 0).
+double roundStepAtLeast(double least);
+
+// A tick value as its label shows it, with the decimals the step needs ("0.05", "200", "1.5").
+std::string tickLabel(double value, double step);
+
+FigureLayout layoutFigure(const FigureLayoutRequest& request);
 
 }  // namespace vesculan::plot

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/limits.hpp"
+#include "output/result_file_format.hpp"
 #include "plot/plot_error.hpp"
 #include "plot/plot_files.hpp"
 
@@ -14,10 +14,10 @@ namespace vesculan::plot {
 
 namespace {
 
-constexpr std::string_view kWidthText = " Tolerance width (data pairs into one lag)";
-constexpr std::string_view kProportionsTitle = " Class proportions";
-constexpr std::string_view kTransiogramTitle = " Omni-directional Experiental Transiograms";
-constexpr int32_t kRowsPerFile = 8;
+namespace format = result_file_format;
+
+// A free-form line as the files hold it: a blank, then the text.
+std::string freeFormLine(const char* text) { return std::string(" ") + text; }
 
 struct ClassPair {
   int32_t fromClass;
@@ -166,13 +166,14 @@ void expectLine(ResultFileLines& lines, std::string_view expected) {
 
 int32_t parseWidthLine(ResultFileLines& lines) {
   const std::string_view line = lines.take("the tolerance width line");
-  if (line.substr(0, kWidthText.size()) != kWidthText) {
-    lines.fail("expected the tolerance width line " + quoted(kWidthText) + ", found " +
+  const std::string widthText = freeFormLine(format::kWidthText);
+  if (line.substr(0, widthText.size()) != widthText) {
+    lines.fail("expected the tolerance width line " + quoted(widthText) + ", found " +
                quoted(line) + "; this is not a result file of a run");
   }
   int64_t width = 0;
-  if (!parseIntegerField(line.substr(kWidthText.size()), width)) {
-    lines.fail("the tolerance width " + quoted(line.substr(kWidthText.size())) +
+  if (!parseIntegerField(line.substr(widthText.size()), width)) {
+    lines.fail("the tolerance width " + quoted(line.substr(widthText.size())) +
                " is not a whole number");
   }
   if (width < 1 || width > std::numeric_limits<int32_t>::max()) {
@@ -225,7 +226,7 @@ std::vector<ClassPair> parseHeaderLine(ResultFileLines& lines) {
 }
 
 // The pairs a file holds: from-classes rows.firstRow..rows.lastRow, to-classes 1..classCount.
-std::vector<ClassPair> expectedPairs(ResultFileRows rows, int32_t classCount) {
+std::vector<ClassPair> expectedPairs(format::FileRows rows, int32_t classCount) {
   std::vector<ClassPair> pairs;
   for (int32_t from = rows.firstRow; from <= rows.lastRow; ++from) {
     for (int32_t to = 1; to <= classCount; ++to) pairs.push_back({from, to});
@@ -252,18 +253,18 @@ void checkPairs(const ResultFileLines& lines, const std::vector<ClassPair>& foun
 
 // The class count that file 1's header shows: 8 rows of pairs, to-classes 1 to the count.
 int32_t classCountOfHeader(const ResultFileLines& lines, const std::vector<ClassPair>& pairs) {
-  const size_t rows = static_cast<size_t>(kRowsPerFile);
+  const size_t rows = static_cast<size_t>(format::kRowsPerFile);
   if (pairs.size() % rows != 0) {
     lines.fail("the header line names " + std::to_string(pairs.size()) +
                " class pairs; file 1 names 8 from-classes times the number of classes");
   }
   const size_t classCount = pairs.size() / rows;
-  if (classCount > static_cast<size_t>(kMaxClasses)) {
+  if (classCount > static_cast<size_t>(format::kMaxClasses)) {
     lines.fail("the header line names " + std::to_string(classCount) +
-               " classes; a run has at most " + std::to_string(kMaxClasses));
+               " classes; a run has at most " + std::to_string(format::kMaxClasses));
   }
   const auto count = static_cast<int32_t>(classCount);
-  checkPairs(lines, pairs, expectedPairs({1, kRowsPerFile}, count),
+  checkPairs(lines, pairs, expectedPairs(format::fileRows(1, count), count),
              "file 1 of a run with " + std::to_string(count) + " classes");
   return count;
 }
@@ -297,6 +298,20 @@ void readProportions(const ResultFileLines& lines, int64_t lineNumber, std::stri
 
 // A lag centre that does not fit the three characters of its field is written "***".
 bool fitsCentreField(int64_t centre) { return centre >= -99 && centre <= 999; }
+
+// A from-class without a single pair at a lag shows a row of zeros there; a class that had
+// pairs has probabilities summing to 1 and so at least one that is not zero. Each from-class
+// of `pairs` is checked once, at the first of its pairs.
+void markRowsWithoutPairs(const std::vector<ClassPair>& pairs, int32_t lag, TransiogramSet& set) {
+  for (const ClassPair& pair : pairs) {
+    if (pair.toClass != 1 || pair.fromClass > set.classCount()) continue;
+    bool allZero = true;
+    for (int32_t to = 1; to <= set.classCount() && allZero; ++to) {
+      allZero = set.probability(pair.fromClass, to, lag) == 0.0;
+    }
+    if (allZero) set.markWithoutPairs(pair.fromClass, lag);
+  }
+}
 
 // The lag-0 line and the lines of lags 1 to set.lagCount(); the columns are `pairs`, and
 // the rows above the class count are skipped.
@@ -358,6 +373,7 @@ void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
       }
       set.setProbability(pair.fromClass, pair.toClass, lag, value);
     }
+    if (lag > 0) markRowsWithoutPairs(pairs, lag, set);
   }
   if (!lines.atEnd()) {
     lines.take("nothing");
@@ -368,20 +384,6 @@ void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
 
 }  // namespace
 
-std::string resultFileName(int number) {
-  return "VesculanOmni_" + std::to_string(number) + ".txt";
-}
-
-int resultFilesWritten(int32_t classCount) {
-  return 1 + (classCount > 8 ? 1 : 0) + (classCount > 16 ? 1 : 0) + (classCount > 24 ? 1 : 0);
-}
-
-ResultFileRows resultFileRows(int number, int32_t classCount) {
-  const int32_t firstRow = (number - 1) * kRowsPerFile + 1;
-  if (number == kResultFileLimit) return {firstRow, classCount};
-  return {firstRow, firstRow + kRowsPerFile - 1};
-}
-
 std::string resultFilePath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
@@ -389,16 +391,16 @@ std::string resultFilePath(const std::string& folder, const std::string& name) {
 }
 
 TransiogramSet readResultFiles(const std::string& folder) {
-  const std::string firstName = resultFileName(1);
+  const std::string firstName = format::fileName(1);
   const std::string firstPath = resultFilePath(folder, firstName);
   const std::string firstBytes = readWholeFile(firstPath);
   ResultFileLines first(firstPath, firstBytes);
 
   const int32_t lagWidth = parseWidthLine(first);
-  expectLine(first, kProportionsTitle);
+  expectLine(first, freeFormLine(format::kProportionsTitle));
   const std::string_view proportionsLine = first.take("the class proportions line");
   const int64_t proportionsLineNumber = first.lineNumber();
-  expectLine(first, kTransiogramTitle);
+  expectLine(first, freeFormLine(format::kTransiogramsTitle));
   const std::vector<ClassPair> firstPairs = parseHeaderLine(first);
   const int32_t classCount = classCountOfHeader(first, firstPairs);
 
@@ -406,9 +408,9 @@ TransiogramSet readResultFiles(const std::string& folder) {
   // it is read.
   if (first.atEnd()) first.take("the lag-0 line");
   const size_t lagLines = first.remaining() - 1;
-  if (lagLines > static_cast<size_t>(kMaxLags)) {
-    throw PlotError(firstPath, first.lineNumber() + 2 + kMaxLags,
-                    "more than " + std::to_string(kMaxLags) +
+  if (lagLines > static_cast<size_t>(format::kMaxLags)) {
+    throw PlotError(firstPath, first.lineNumber() + 2 + format::kMaxLags,
+                    "more than " + std::to_string(format::kMaxLags) +
                         " lag lines; a run writes at most that many");
   }
   TransiogramSet set(classCount, lagWidth, static_cast<int32_t>(lagLines));
@@ -418,8 +420,8 @@ TransiogramSet readResultFiles(const std::string& folder) {
   const std::string because = "the header line of " + firstName + " names " +
                               std::to_string(classCount) +
                               " classes, so the run wrote this file as well";
-  for (int number = 2; number <= resultFilesWritten(classCount); ++number) {
-    const std::string path = resultFilePath(folder, resultFileName(number));
+  for (int32_t number = 2; number <= format::filesWritten(classCount); ++number) {
+    const std::string path = resultFilePath(folder, format::fileName(number));
     std::string bytes;
     try {
       bytes = readWholeFile(path);
@@ -427,9 +429,9 @@ TransiogramSet readResultFiles(const std::string& folder) {
       throw PlotError(path, error.detail() + "; " + because);
     }
     ResultFileLines lines(path, bytes);
-    expectLine(lines, kTransiogramTitle);
+    expectLine(lines, freeFormLine(format::kTransiogramsTitle));
     const std::vector<ClassPair> pairs = parseHeaderLine(lines);
-    const ResultFileRows rows = resultFileRows(number, classCount);
+    const format::FileRows rows = format::fileRows(number, classCount);
     checkPairs(lines, pairs, expectedPairs(rows, classCount),
                "file " + std::to_string(number) + " of a run with the " +
                    std::to_string(classCount) + " classes of " + firstName +

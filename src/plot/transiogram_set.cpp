@@ -5,11 +5,6 @@
 
 namespace vesculan::plot {
 
-int64_t lagCentreOf(int32_t lag, int32_t lagWidth) {
-  if (lag == 0) return 0;  // the identity table stands at the origin
-  return static_cast<int64_t>(lag) * lagWidth - lagWidth / 2;
-}
-
 TransiogramSet::TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lagCount)
     : classCount_(classCount), lagWidth_(lagWidth), lagCount_(lagCount) {
   if (classCount < 1 || lagWidth < 1 || lagCount < 0) {
@@ -21,6 +16,7 @@ TransiogramSet::TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lag
   probabilities_.assign(static_cast<size_t>(classCount) * static_cast<size_t>(classCount) *
                             (static_cast<size_t>(lagCount) + 1),
                         0.0);
+  withoutPairs_.assign(static_cast<size_t>(classCount) * (static_cast<size_t>(lagCount) + 1), 0);
 }
 
 size_t TransiogramSet::proportionIndex(int32_t classIndex) const {
@@ -56,6 +52,20 @@ double TransiogramSet::probability(int32_t fromClass, int32_t toClass, int32_t l
 void TransiogramSet::setProbability(int32_t fromClass, int32_t toClass, int32_t lag,
                                     double value) {
   probabilities_[probabilityIndex(fromClass, toClass, lag)] = value;
+}
+
+size_t TransiogramSet::rowIndex(int32_t fromClass, int32_t lag) const {
+  probabilityIndex(fromClass, fromClass, lag);  // checks the class and the lag
+  return static_cast<size_t>(fromClass - 1) * (static_cast<size_t>(lagCount_) + 1) +
+         static_cast<size_t>(lag);
+}
+
+bool TransiogramSet::hasPairs(int32_t fromClass, int32_t lag) const {
+  return withoutPairs_[rowIndex(fromClass, lag)] == 0;
+}
+
+void TransiogramSet::markWithoutPairs(int32_t fromClass, int32_t lag) {
+  withoutPairs_[rowIndex(fromClass, lag)] = 1;
 }
 
 }  // namespace vesculan::plot

@@ -116,5 +116,20 @@ TEST(ClassifyCells, RefusesAWindowWithoutData) {
             "no cell holds data: every cell is no-data or masked");
 }
 
+// A further no-data value takes its cells out before anything is judged: a fraction or a
+// value beyond the classes then no longer stops the import.
+TEST(ClassifyCells, CountsCellsOfFurtherNoDataValuesAsWithoutData) {
+  const RasterCells cells = makeCells(3, {1, 2.5, 3, kNoData, 2.5, 99});
+  EXPECT_NE(failureOf(cells), "no failure");
+  const ClassifiedGrid grid = classifyCells(cells, {2.5, 99});
+  EXPECT_EQ(grid.mapping, MappingKind::KeptAsCodes);
+  EXPECT_EQ(grid.codes, (std::vector<int32_t>{1, kNoDataCode, 3, kNoDataCode, kNoDataCode,
+                                              kNoDataCode}));
+  EXPECT_EQ(grid.noDataCellCount, 4);
+  EXPECT_EQ(grid.lastClass, 3);
+  EXPECT_EQ(failureOf(makeCells(2, {7, 7})), "no failure");
+  EXPECT_THROW(classifyCells(makeCells(2, {7, 7}), {7}), ImportFailure);
+}
+
 }  // namespace
 }  // namespace vesculan::import

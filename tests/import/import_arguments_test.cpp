@@ -40,6 +40,10 @@ TEST(ParseImportArguments, TakesTheRasterAndOptionsInAnyOrder) {
   EXPECT_EQ(full.window->height, 5);
   EXPECT_EQ(full.outputPath, "out/grid.txt");
 
+  EXPECT_TRUE(defaults.noDataValues.empty());
+  EXPECT_EQ(parse({"m.tif", "--nodata", "255", "--nodata=-3.5,0,-0,1e3,255"}).noDataValues,
+            (std::vector<double>{-3.5, 0, 255, 1000}));
+
   EXPECT_EQ(parse({"--", "-odd name.tif"}).rasterPath, "-odd name.tif");
   EXPECT_EQ(parse({"--band=2", "m.tif"}).bandNumber, 2);
   EXPECT_TRUE(parse({"m.tif", "--help", "--nonsense"}).helpRequested);
@@ -67,6 +71,15 @@ TEST(ParseImportArguments, RefusesMalformedCommandLines) {
        "--window needs four whole numbers COL,ROW,WIDTH,HEIGHT, not '1,,3,4'"},
       {{"a.tif", "--window", "0,0,0,4"}, "--window 0,0,0,4: WIDTH and HEIGHT must be at least 1"},
       {{"a.tif", "--output="}, "--output needs a file name"},
+      {{"a.tif", "--nodata"}, "--nodata needs a value"},
+      {{"a.tif", "--nodata", "none"},
+       "--nodata needs raster values such as 255 or -9999 or 0,255, not 'none'"},
+      {{"a.tif", "--nodata", "1,,2"},
+       "--nodata needs raster values such as 255 or -9999 or 0,255, not '1,,2'"},
+      {{"a.tif", "--nodata=nan"},
+       "--nodata needs raster values such as 255 or -9999 or 0,255, not 'nan'"},
+      {{"a.tif", "--nodata", "12abc"},
+       "--nodata needs raster values such as 255 or -9999 or 0,255, not '12abc'"},
       {{""}, "the raster name is empty"},
   };
   for (const auto& [arguments, message] : cases) {

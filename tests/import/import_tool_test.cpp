@@ -113,6 +113,33 @@ TEST(ImportTool, RoundTripsTheMeuseSoilMapThroughRenumbering) {
                          "101 -> 1, 102 -> 2, 103 -> 3\n"));
 }
 
+// A byte raster that declares no no-data value, its empty cells holding 255: --nodata tells.
+TEST(ImportTool, TakesAFurtherNoDataValueFromTheCommandLine) {
+  const std::string original = readFileBytes(kMeuseSoilPath);
+  const SampleFile sample = parseSampleFile(original);
+  ScratchFolder folder;
+  RasterPlan plan = rasterOfSampleFile(sample, GDT_Byte, 255, 0);
+  plan.noData.reset();
+  writeRaster(folder / "meuse_soil.tif", plan);
+
+  // Without the option 255 is a class of its own.
+  ProgramResult result = runImportTool(folder.path(), {"meuse_soil.tif"});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(result.standardOutput.find("255 -> 4"), std::string::npos) << result.standardOutput;
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"meuse_soil.tif", "--nodata", "255"},
+        std::vector<std::string>{"--nodata=200,255.0", "meuse_soil.tif", "--nodata", "-1"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    result = runImportTool(folder.path(), arguments);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(folder.read("sampledata.txt"), original);
+    EXPECT_EQ(result.standardOutput,
+              meuseSummary("Mapping: raster values kept as class codes (they all lie in 1 to 35)\n"));
+  }
+}
+
 TEST(ImportTool, RenumbersLandCoverCodesAndNamesThemFromTheAttributeTable) {
   ScratchFolder folder;
   RasterPlan plan;

@@ -56,3 +56,28 @@ TEST(TidyCsv, WritesDirectionsRealsAndEmptyFields) {
 
 }  // namespace
 }  // namespace vesculan
+
+#include "support/program_run.hpp"
+
+namespace vesculan {
+namespace {
+
+TEST(TidyCsv, ReplacesTheFileOnlyWhenComplete) {
+  testing::ScratchFolder folder;
+  const std::vector<int32_t> cells = {1, 2, 1};
+  const Transiograms result = estimate(Grid::fromCells(1, 3, 2, cells), {.width = 1});
+  folder.write("transiograms.csv", "old");
+  writeTidyCsv(result, folder / "transiograms.csv");
+  EXPECT_EQ(folder.read("transiograms.csv"), tidyCsvOf(result, std::nullopt));
+  try {
+    writeTidyCsv(result, folder / "missing" / "transiograms.csv");
+    FAIL() << "written into a missing folder";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 6416);
+    EXPECT_EQ(error.operation(), ErrorOperation::open);
+  }
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"transiograms.csv"});
+}
+
+}  // namespace
+}  // namespace vesculan

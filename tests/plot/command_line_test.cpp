@@ -39,6 +39,15 @@ TEST(ParsePlotCommandLine, ReadsFolderAndOptionsInAnyOrder) {
   }
   EXPECT_TRUE(parsePlotCommandLine({"--version"}).versionWanted);
   EXPECT_FALSE(parsePlotCommandLine({"--help"}).versionWanted);
+
+  const PlotCommand defaults = parsePlotCommandLine({});
+  EXPECT_EQ(defaults.maxLag, 0);
+  EXPECT_EQ(defaults.range, ProbabilityRange::unit);
+  const PlotCommand figure = parsePlotCommandLine({"--max-lag", "20", "--y-range=column", "runs"});
+  EXPECT_EQ(figure.maxLag, 20);
+  EXPECT_EQ(figure.range, ProbabilityRange::column);
+  EXPECT_EQ(parsePlotCommandLine({"--max-lag=1", "--y-range", "unit"}).maxLag, 1);
+  EXPECT_EQ(parsePlotCommandLine({"--y-range", "unit"}).range, ProbabilityRange::unit);
 }
 
 TEST(ParsePlotCommandLine, RefusesWhatItCannotCarryOut) {
@@ -57,6 +66,14 @@ TEST(ParsePlotCommandLine, RefusesWhatItCannotCarryOut) {
       {{"--classes", "1", "--classes", "2"}, "--classes is given twice"},
       {{"--classes", "x"}, "--classes: \"x\" is not a class from 1 to 35"},
       {{""}, "the folder name is empty"},
+      {{"--max-lag", "0"}, "--max-lag: \"0\" is not a lag from 1 up"},
+      {{"--max-lag", "-3"}, "--max-lag: \"-3\" is not a lag from 1 up"},
+      {{"--max-lag", "2.5"}, "--max-lag: \"2.5\" is not a lag from 1 up"},
+      {{"--max-lag", "99999999999"}, "--max-lag: \"99999999999\" is not a lag from 1 up"},
+      {{"--max-lag"}, "--max-lag needs a value"},
+      {{"--max-lag", "3", "--max-lag", "4"}, "--max-lag is given twice"},
+      {{"--y-range", "log"}, "--y-range: \"log\" is neither unit nor column"},
+      {{"--y-range", "unit", "--y-range=column"}, "--y-range is given twice"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,13 +1,19 @@
 // Checks a transiogram figure as a browser drew it:
 //   figure_png_check size FIGURE.svg              prints the figure's natural width and height
 //   figure_png_check check FIGURE.svg SHOT.png    checks the screenshot against the figure
+//   figure_png_check check-lag-map FIGURE.svg SHOT.png   the same for a lag-map figure
 //   figure_png_check crop SHOT.png X Y W H OUT.png  cuts out a region, for a closer look
 //
-// The check: the screenshot has the figure's size; every panel has ink inside its frame (the
-// curve, its markers, the dashed proportion line); the gaps between panels and the outer
-// margins have none; every class label has ink where it stands (so the font was there).
-// Ink is a pixel clearly darker or more coloured than the white background; the light
-// shading of the diagonal panels and the grid lines are too faint to count.
+// The screenshot may be smaller than the figure's natural size: the figure fits itself to
+// the window, so everything is checked at the scale of the screenshot's width.
+//
+// The check: the screenshot has the figure's shape; every panel has ink inside its frame
+// (the curves, their markers, the dashed proportion line); at the natural size the gaps
+// between panels have none; the outer margins have none at any size; every class label has
+// ink where it stands (so the font was there). Ink is a pixel clearly darker or more
+// coloured than the white background; the light shading of the diagonal panels and the
+// grid lines are too faint to count. For lag maps: every cell large enough to hold a pixel
+// of its own shows its colour, and every panel title has ink.
 
 #include <zlib.h>
 
@@ -36,23 +42,24 @@ struct Image {
   int channels = 0;
   std::vector<uint8_t> pixels;  // rows one after the other, no filter bytes
 
-  bool ink(int x, int y) const {
+  bool ink(int x, int y, int threshold = kInkThreshold) const {
     const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * channels];
     const int colours = channels >= 3 ? 3 : 1;
     for (int c = 0; c < colours; ++c) {
-      if (255 - pixel[c] > kInkThreshold) return true;
+      if (255 - pixel[c] > threshold) return true;
     }
     return false;
   }
   // Ink pixels among columns [left, right) and rows [top, bottom), clipped to the image.
-  long inkCount(double left, double top, double right, double bottom) const {
+  long inkCount(double left, double top, double right, double bottom,
+                int threshold = kInkThreshold) const {
     const int x0 = std::max(0, static_cast<int>(std::ceil(left)));
     const int y0 = std::max(0, static_cast<int>(std::ceil(top)));
     const int x1 = std::min(width, static_cast<int>(std::floor(right)));
     const int y1 = std::min(height, static_cast<int>(std::floor(bottom)));
     long count = 0;
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) count += ink(x, y) ? 1 : 0;
+      for (int x = x0; x < x1; ++x) count += ink(x, y, threshold) ? 1 : 0;
     }
     return count;
   }
@@ -188,10 +195,16 @@ struct Label {
   std::string anchor, text, kind;
 };
 
+struct Cell {
+  double x, y, width, height;
+  int red, green, blue;
+};
+
 struct Figure {
   double width = 0, height = 0;
   std::vector<Box> panels;
   std::vector<Label> labels;
+  std::vector<Cell> cells;
 };
 
 double numberAttribute(const XmlElement& element, const char* name) {
@@ -205,20 +218,34 @@ Figure readFigure(const std::string& path) {
   const auto root = vesculan::plot::testing::parseXmlDocument(text);
   if (root->name != "svg") throw std::runtime_error(path + ": the root element is not svg");
   Figure figure;
-  figure.width = numberAttribute(*root, "width");
-  figure.height = numberAttribute(*root, "height");
-  if (root->attributeOr("viewBox") !=
-      "0 0 " + root->attributeOr("width") + " " + root->attributeOr("height")) {
-    throw std::runtime_error(path + ": the viewBox does not match the width and height");
+  // The figure fits the window: width 100%, its natural size in the viewBox.
+  if (root->attributeOr("width") != "100%" || root->attribute("height") != nullptr) {
+    throw std::runtime_error(path + ": the figure does not fit itself to the window");
+  }
+  double x = -1, y = -1;
+  if (std::sscanf(root->attributeOr("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y,
+                  &figure.width, &figure.height) != 4 ||
+      x != 0 || y != 0) {
+    throw std::runtime_error(path + ": the viewBox is not \"0 0 WIDTH HEIGHT\"");
   }
   vesculan::plot::testing::forEachElement(*root, [&](const XmlElement& element) {
-    if (element.name == "rect" && element.hasClass("panel")) {
+    if (element.name == "rect" && (element.hasClass("panel") || element.hasClass("lag-map-frame"))) {
       figure.panels.push_back({numberAttribute(element, "x"), numberAttribute(element, "y"),
                                numberAttribute(element, "width"),
                                numberAttribute(element, "height"), element.attributeOr("id")});
     }
+    if (element.name == "rect" && element.hasClass("lag-cell")) {
+      const std::string fill = element.attributeOr("fill");
+      const long colour = fill.size() == 7 ? std::stol(fill.substr(1), nullptr, 16) : -1;
+      if (colour < 0) throw std::runtime_error("a lag cell without a #rrggbb fill");
+      figure.cells.push_back({numberAttribute(element, "x"), numberAttribute(element, "y"),
+                              numberAttribute(element, "width"), numberAttribute(element, "height"),
+                              static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xff),
+                              static_cast<int>(colour & 0xff)});
+    }
     if (element.name == "text" &&
-        (element.hasClass("column-label") || element.hasClass("row-label"))) {
+        (element.hasClass("column-label") || element.hasClass("row-label") ||
+         element.hasClass("panel-title"))) {
       figure.labels.push_back({numberAttribute(element, "x"), numberAttribute(element, "y"),
                                element.attributeOr("text-anchor", "start"), element.text,
                                element.attributeOr("class")});
@@ -227,30 +254,71 @@ Figure readFigure(const std::string& path) {
   return figure;
 }
 
-int check(const std::string& svgPath, const std::string& pngPath) {
-  const Figure figure = readFigure(svgPath);
+// Scales every place of the figure to the screenshot's width.
+Figure scaled(Figure figure, double scale) {
+  figure.width *= scale;
+  figure.height *= scale;
+  for (Box& panel : figure.panels) {
+    panel.x *= scale, panel.y *= scale, panel.width *= scale, panel.height *= scale;
+  }
+  for (Label& label : figure.labels) label.x *= scale, label.y *= scale;
+  for (Cell& cell : figure.cells) {
+    cell.x *= scale, cell.y *= scale, cell.width *= scale, cell.height *= scale;
+  }
+  return figure;
+}
+
+int check(const std::string& svgPath, const std::string& pngPath, bool lagMaps) {
+  const Figure natural = readFigure(svgPath);
   const Image image = readPng(pngPath);
+  const double scale = image.width / natural.width;
+  const bool naturalSize = std::fabs(scale - 1) < 1e-9;
+  const Figure figure = scaled(natural, scale);
   std::vector<std::string> failures;
   auto failure = [&](const std::string& text) { failures.push_back(text); };
 
-  if (image.width != std::lround(figure.width) || image.height != std::lround(figure.height)) {
+  if (std::abs(image.height - figure.height) > 1.0) {
     failure("the screenshot is " + std::to_string(image.width) + " x " +
-            std::to_string(image.height) + ", the figure " + std::to_string(figure.width) +
-            " x " + std::to_string(figure.height));
+            std::to_string(image.height) + ", the figure at its scale " +
+            std::to_string(figure.width) + " x " + std::to_string(figure.height));
   }
-  const auto side = static_cast<size_t>(std::lround(std::sqrt(figure.panels.size())));
-  if (side == 0 || side * side != figure.panels.size()) {
-    failure(std::to_string(figure.panels.size()) + " panels do not make a square");
+  if (!lagMaps) {
+    const auto side = static_cast<size_t>(std::lround(std::sqrt(figure.panels.size())));
+    if (side == 0 || side * side != figure.panels.size()) {
+      failure(std::to_string(figure.panels.size()) + " panels do not make a square");
+    }
+  } else if (figure.cells.empty()) {
+    failure("the lag-map figure has no cells");
   }
+  // Shrunk, thin lines blend into lighter pixels: a fainter ink counts there.
+  const int panelInk = naturalSize ? kInkThreshold : kInkThreshold / 3;
   for (const Box& panel : figure.panels) {
-    if (image.inkCount(panel.x + 2, panel.y + 2, panel.x + panel.width - 2,
-                       panel.y + panel.height - 2) < 8) {
+    if (image.inkCount(panel.x + 2 * scale, panel.y + 2 * scale,
+                       panel.x + panel.width - 2 * scale, panel.y + panel.height - 2 * scale,
+                       panelInk) < (naturalSize ? 8 : 4)) {
       failure(panel.name + " has no ink inside its frame");
     }
   }
+  long cellsSeen = 0;
+  for (const Cell& cell : figure.cells) {
+    if (cell.width < 3 || cell.height < 3) continue;
+    const int x = static_cast<int>(cell.x + cell.width / 2);
+    const int y = static_cast<int>(cell.y + cell.height / 2);
+    if (x >= image.width || y >= image.height || image.channels < 3) continue;
+    const uint8_t* pixel = &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels];
+    ++cellsSeen;
+    if (std::abs(pixel[0] - cell.red) > 12 || std::abs(pixel[1] - cell.green) > 12 ||
+        std::abs(pixel[2] - cell.blue) > 12) {
+      char text[160];
+      std::snprintf(text, sizeof text, "the cell at %.1f, %.1f shows #%02x%02x%02x, not #%02x%02x%02x",
+                    cell.x, cell.y, pixel[0], pixel[1], pixel[2], cell.red, cell.green, cell.blue);
+      failure(text);
+    }
+  }
+  if (lagMaps && cellsSeen == 0) failure("no lag cell is large enough to be checked");
 
-  // The gaps between panels and the outer margins stay blank.
-  if (!figure.panels.empty()) {
+  // The gaps between panels (at the natural size) and the outer margins stay blank.
+  if (!figure.panels.empty() && naturalSize && !lagMaps) {
     std::vector<double> xs, ys;
     for (const Box& panel : figure.panels) {
       if (std::find(xs.begin(), xs.end(), panel.x) == xs.end()) xs.push_back(panel.x);
@@ -274,7 +342,7 @@ int check(const std::string& svgPath, const std::string& pngPath) {
       }
     }
   }
-  const double margin = 8;
+  const double margin = 8 * scale;
   const struct {
     const char* name;
     double left, top, right, bottom;
@@ -289,11 +357,12 @@ int check(const std::string& svgPath, const std::string& pngPath) {
   }
 
   for (const Label& label : figure.labels) {
-    const double reach = 12.0 * std::max<size_t>(1, label.text.size());
+    const double reach = 12.0 * scale * std::max<size_t>(1, label.text.size());
     const double start = label.anchor == "end"      ? label.x - reach
                          : label.anchor == "middle" ? label.x - reach / 2
                                                     : label.x;
-    if (image.inkCount(start, label.y - 14, start + reach, label.y + 2) < 6) {
+    if (image.inkCount(start, label.y - 14 * scale, start + reach, label.y + 2 * scale) <
+        (naturalSize ? 6 : 3)) {
       failure("the " + label.kind + " \"" + label.text + "\" has no ink");
     }
   }
@@ -303,8 +372,9 @@ int check(const std::string& svgPath, const std::string& pngPath) {
   }
   if (failures.size() > 40) std::printf("... and %zu more\n", failures.size() - 40);
   if (!failures.empty()) return 1;
-  std::printf("%s: %zu panels inked, gaps and margins blank, %zu class labels drawn\n",
-              pngPath.c_str(), figure.panels.size(), figure.labels.size());
+  std::printf("%s: at scale %.3f, %zu panels inked, %ld cells in their colours, margins blank, "
+              "%zu labels drawn\n",
+              pngPath.c_str(), scale, figure.panels.size(), cellsSeen, figure.labels.size());
   return 0;
 }
 
@@ -318,14 +388,20 @@ int main(int argc, char** argv) {
       std::printf("%ld %ld\n", std::lround(figure.width), std::lround(figure.height));
       return 0;
     }
-    if (arguments.size() == 3 && arguments[0] == "check") return check(arguments[1], arguments[2]);
+    if (arguments.size() == 3 && arguments[0] == "check") {
+      return check(arguments[1], arguments[2], false);
+    }
+    if (arguments.size() == 3 && arguments[0] == "check-lag-map") {
+      return check(arguments[1], arguments[2], true);
+    }
     if (arguments.size() == 7 && arguments[0] == "crop") {
       writeCrop(readPng(arguments[1]), std::stoi(arguments[2]), std::stoi(arguments[3]),
                 std::stoi(arguments[4]), std::stoi(arguments[5]), arguments[6]);
       return 0;
     }
     std::fprintf(stderr,
-                 "usage: figure_png_check size SVG | check SVG PNG | crop PNG X Y W H OUT\n");
+                 "usage: figure_png_check size SVG | check SVG PNG | check-lag-map SVG PNG | "
+                 "crop PNG X Y W H OUT\n");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "figure_png_check: %s\n", error.what());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/replacing_file.hpp"
 #include "plot/plot_error.hpp"
 #include "support/program_run.hpp"
 
@@ -107,6 +108,40 @@ TEST(WriteFileReplacing, KeepsTheOldFigureOnAReadOnlyFileSystem) {
   expectFailureNaming([&] { writeFileReplacing(path, "<svg/>"); }, path,
                       "cannot create a temporary file beside it: Read-only file system");
   EXPECT_EQ(disk.folder().read("VesculanOmni.svg"), "old figure");
+}
+
+TEST(ReplacingFile, LeavesNoTemporaryFileWhenAbandonedOrDestroyed) {
+  ScratchFolder folder;
+  folder.write("target", "old");
+  const std::string target = (folder / "target").string();
+  {
+    platform::ReplacingFile file;
+    ASSERT_EQ(file.create(target), 0);
+    ASSERT_EQ(file.write("new"), 0);
+    EXPECT_EQ(folder.entries().size(), 2u);
+  }  // never finished: gone with its object
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
+  platform::ReplacingFile file;
+  ASSERT_EQ(file.create(target), 0);
+  ASSERT_EQ(file.write("new"), 0);
+  ASSERT_EQ(file.finishWriting(), 0);
+  file.abandon();
+  EXPECT_EQ(folder.read("target"), "old");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
+}
+
+TEST(ReplacingFile, ChecksAFolderForWritingWithoutLeavingAFile) {
+  ScratchFolder folder;
+  EXPECT_EQ(platform::checkFolderWritable(folder.path().string()), 0);
+  EXPECT_TRUE(folder.entries().empty());
+  EXPECT_EQ(platform::checkFolderWritable((folder / "missing").string()), ENOENT);
+  folder.write("file", "");
+  EXPECT_EQ(platform::checkFolderWritable((folder / "file").string()), ENOTDIR);
+
+  SmallFileSystem disk("size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
+  ASSERT_TRUE(disk.remountReadOnly()) << std::strerror(errno);
+  EXPECT_EQ(platform::checkFolderWritable(disk.folder().path().string()), EROFS);
 }
 
 TEST(ReadWholeFile, ReadsBytesAndRefusesWhatIsNoResultFile) {

@@ -59,6 +59,13 @@ TEST(PlotProgram, ReadsTheWorkingDirectoryAndWritesWhereToldWithTheChosenClasses
   EXPECT_EQ(countOf(svg, "<rect class=\"panel"), 4u);
   EXPECT_NE(svg.find("id=\"panel-4-2\""), std::string::npos);
   EXPECT_NE(svg.find("classes 2, 4 of 4"), std::string::npos);
+
+  result = runPlot(folder, {"--max-lag", "2", "--y-range", "column", "--output", "short.svg"});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "vesculan-omni-plot: wrote short.svg (4 x 4 panels, 2 lags)\n");
+  const std::string shortSvg = folder.read("short.svg");
+  EXPECT_NE(shortSvg.find("lags 1 to 2 of 3"), std::string::npos);
+  EXPECT_NE(shortSvg.find("clip-path=\"url(#panel-clip-4-4)\""), std::string::npos);
 }
 
 TEST(PlotProgram, FailsWithOneLineNamingFileAndLineAndKeepsTheOldFigure) {
@@ -114,11 +121,13 @@ TEST(PlotProgram, ExplainsItselfOnHelp) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.standardOutput.rfind(
-                "Usage: vesculan-omni-plot [DIR] [--output FILE] [--classes LIST]\n"
+                "Usage: vesculan-omni-plot [DIR] [--output FILE] [--classes LIST] [--max-lag L]\n"
+                "                          [--y-range unit|column]\n"
                 "       vesculan-omni-plot --help | --version\n",
                 0),
             0u);
-  for (const char* part : {"--output FILE", "--classes LIST", "Exit status: 0", "1 when", "2 for"}) {
+  for (const char* part : {"--output FILE", "--classes LIST", "--max-lag L", "--y-range column",
+                           "Exit status: 0", "1 when", "2 for"}) {
     EXPECT_NE(result.standardOutput.find(part), std::string::npos) << part;
   }
   EXPECT_TRUE(folder.entries().empty());

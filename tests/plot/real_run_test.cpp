@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "output/result_file_format.hpp"
 #include "plot/plot_error.hpp"
 #include "plot/result_file_parser.hpp"
 #include "plot/svg_figure.hpp"
+#include "plot/transiogram_figure_data.hpp"
 #include "plot/xml_document.hpp"
 #include "support/program_run.hpp"
 
@@ -58,9 +60,9 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 // Compares every value of the files in folder with the set read from them.
 void expectSetMatchesFiles(const ScratchFolder& folder, const TransiogramSet& set) {
   const int32_t k = set.classCount();
-  for (int number = 1; number <= resultFilesWritten(k); ++number) {
-    SCOPED_TRACE(resultFileName(number));
-    const std::vector<std::string> lines = linesOf(folder.read(resultFileName(number)));
+  for (int number = 1; number <= result_file_format::filesWritten(k); ++number) {
+    SCOPED_TRACE(result_file_format::fileName(number));
+    const std::vector<std::string> lines = linesOf(folder.read(result_file_format::fileName(number)));
     size_t first = 2;  // the header line
     if (number == 1) {
       first = 5;
@@ -112,9 +114,26 @@ TEST(RealRun, ParsesTheFilesTheConsoleProgramWrites) {
     double sum = 0;
     for (int32_t k = 1; k <= c.classes; ++k) sum += set.classProportion(k);
     EXPECT_NEAR(sum, 1.0, 0.00005 * c.classes + 1e-9);
-    const auto root = testing::parseXmlDocument(renderSvgFigure(set));
+    // A row of zeros is a lag without pairs: the only rows that do not add up to one.
+    int64_t rowsWithoutPairs = 0;
+    for (int32_t from = 1; from <= c.classes; ++from) {
+      for (int32_t lag = 1; lag <= set.lagCount(); ++lag) {
+        double rowSum = 0;
+        for (int32_t to = 1; to <= c.classes; ++to) rowSum += set.probability(from, to, lag);
+        if (set.hasPairs(from, lag)) {
+          EXPECT_NEAR(rowSum, 1.0, 0.00005 * c.classes + 1e-9) << from << " at lag " << lag;
+        } else {
+          EXPECT_EQ(rowSum, 0.0);
+          ++rowsWithoutPairs;
+        }
+      }
+    }
+    if (c.rows <= 3) {
+      EXPECT_GT(rowsWithoutPairs, 0);  // short columns run out of pairs
+    }
+    const auto root = testing::parseXmlDocument(renderSvgFigure(figureDataOf(set)));
     EXPECT_EQ(testing::elementsWhere(*root, [](const testing::XmlElement& e) {
-                return e.name == "polyline" && e.hasClass("transiogram");
+                return e.name == "path" && e.hasClass("transiogram");
               }).size(),
               static_cast<size_t>(c.classes * c.classes));
   }

@@ -1,6 +1,8 @@
 #include "plot/result_file_parser.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,28 @@ TEST(ResultFileFixture, ReproducesTheWorkedExampleByteForByte) {
   EXPECT_EQ(testing::fixedField(1.0f / 32), "  .0313");
   EXPECT_EQ(testing::fixedField(0.15625f), "  .1563");
   EXPECT_EQ(testing::integerField(1190, 3), "***");
+}
+
+// A from-class without pairs at a lag shows a row of zeros; in files 2 to 4 as in file 1.
+TEST(ReadResultFiles, MarksRowsOfZerosAsLagsWithoutPairs) {
+  FixtureRun run = testing::makeSmoothRun(10, 1, 6);
+  const std::pair<int32_t, int32_t> withoutPairs[] = {{2, 3}, {2, 6}, {9, 1}, {10, 4}};
+  for (const auto& [from, lag] : withoutPairs) {
+    for (int32_t to = 1; to <= 10; ++to) run.probability(from, to, lag) = 0;
+  }
+  run.probability(4, 1, 2) = 0;  // one zero among others is a value like any other
+  ScratchFolder folder;
+  testing::writeFixtureFiles(run, folder.path());
+  const TransiogramSet set = readResultFiles(folderOf(folder));
+  expectSetHolds(set, run);
+  for (int32_t from = 1; from <= 10; ++from) {
+    EXPECT_TRUE(set.hasPairs(from, 0));
+    for (int32_t lag = 1; lag <= 6; ++lag) {
+      const bool listed = std::find(std::begin(withoutPairs), std::end(withoutPairs),
+                                    std::pair<int32_t, int32_t>{from, lag}) != std::end(withoutPairs);
+      EXPECT_EQ(set.hasPairs(from, lag), !listed) << from << " at lag " << lag;
+    }
+  }
 }
 
 TEST(ReadResultFiles, ReadsTheWorkedExample) {
@@ -324,28 +348,7 @@ TEST(ReadResultFiles, RefusesBrokenFilesNamingFileAndLine) {
   }
 }
 
-TEST(LagCentreOf, IsTheCentreTheResultFilesWrite) {
-  struct Case {
-    int32_t lag, width;
-    int64_t centre;
-  };
-  for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{1, 2, 1}, Case{2, 2, 3}, Case{3, 2, 5},
-                       Case{1, 3, 2}, Case{2, 3, 5}, Case{3, 3, 8}, Case{3000, 100, 299950},
-                       Case{0, 1, 0}, Case{0, 2, 0}, Case{0, 7, 0}}) {
-    EXPECT_EQ(lagCentreOf(c.lag, c.width), c.centre) << c.lag << " x " << c.width;
-  }
-}
-
-TEST(ResultFileRows, FollowTheBlocksOfEightFromClasses) {
-  EXPECT_EQ(resultFilesWritten(1), 1);
-  EXPECT_EQ(resultFilesWritten(8), 1);
-  EXPECT_EQ(resultFilesWritten(9), 2);
-  EXPECT_EQ(resultFilesWritten(17), 3);
-  EXPECT_EQ(resultFilesWritten(25), 4);
-  EXPECT_EQ(resultFileRows(3, 20).firstRow, 17);
-  EXPECT_EQ(resultFileRows(3, 20).lastRow, 24);
-  EXPECT_EQ(resultFileRows(4, 35).firstRow, 25);
-  EXPECT_EQ(resultFileRows(4, 35).lastRow, 35);
+TEST(ResultFilePath, JoinsFolderAndName) {
   EXPECT_EQ(resultFilePath("", "a.txt"), "a.txt");
   EXPECT_EQ(resultFilePath("runs/", "a.txt"), "runs/a.txt");
   EXPECT_EQ(resultFilePath("runs", "a.txt"), "runs/a.txt");

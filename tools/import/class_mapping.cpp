@@ -47,25 +47,41 @@ bool countDistinctValue(std::vector<DistinctValue>& distinct, double value) {
   return true;
 }
 
-int64_t countAllDistinctValues(const RasterCells& cells) {
+int64_t countAllDistinctValues(const RasterCells& cells, const std::vector<uint8_t>& hasData) {
   std::vector<double> values;
   for (size_t index = 0; index < cells.values.size(); ++index) {
-    if (cells.hasData[index] != 0) values.push_back(cells.values[index]);
+    if (hasData[index] != 0) values.push_back(cells.values[index]);
   }
   std::sort(values.begin(), values.end());
   return std::unique(values.begin(), values.end()) - values.begin();
 }
 
+// The band's own marks, with the cells of the further no-data values taken out as well.
+std::vector<uint8_t> cellsWithData(const RasterCells& cells,
+                                   const std::vector<double>& noDataValues) {
+  std::vector<uint8_t> hasData = cells.hasData;
+  if (noDataValues.empty()) return hasData;
+  for (size_t index = 0; index < hasData.size(); ++index) {
+    if (hasData[index] != 0 &&
+        std::find(noDataValues.begin(), noDataValues.end(), cells.values[index]) !=
+            noDataValues.end()) {
+      hasData[index] = 0;
+    }
+  }
+  return hasData;
+}
+
 }  // namespace
 
-ClassifiedGrid classifyCells(const RasterCells& cells) {
+ClassifiedGrid classifyCells(const RasterCells& cells, const std::vector<double>& noDataValues) {
   const size_t cellCount = cells.values.size();
+  const std::vector<uint8_t> hasData = cellsWithData(cells, noDataValues);
   std::vector<DistinctValue> distinct;
   bool tooManyValues = false;
   int64_t noDataCellCount = 0;
 
   for (size_t index = 0; index < cellCount; ++index) {
-    if (cells.hasData[index] == 0) {
+    if (hasData[index] == 0) {
       ++noDataCellCount;
       continue;
     }
@@ -82,7 +98,8 @@ ClassifiedGrid classifyCells(const RasterCells& cells) {
     if (!tooManyValues && !countDistinctValue(distinct, value)) tooManyValues = true;
   }
   if (tooManyValues) {
-    throw ImportFailure("the raster holds " + std::to_string(countAllDistinctValues(cells)) +
+    throw ImportFailure("the raster holds " +
+                        std::to_string(countAllDistinctValues(cells, hasData)) +
                         " distinct values; at most " + std::to_string(kMaxClasses) +
                         " classes can be imported");
   }
@@ -107,7 +124,7 @@ ClassifiedGrid classifyCells(const RasterCells& cells) {
 
   grid.codes.resize(cellCount);
   for (size_t index = 0; index < cellCount; ++index) {
-    if (cells.hasData[index] == 0) {
+    if (hasData[index] == 0) {
       grid.codes[index] = kNoDataCode;
     } else if (valuesAreCodes) {
       grid.codes[index] = static_cast<int32_t>(cells.values[index]);

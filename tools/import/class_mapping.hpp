@@ -34,9 +34,11 @@ struct ClassifiedGrid {
   }
 };
 
-// Throws ImportFailure for a value that is not an integer (naming the first in reading
-// order), for more than kMaxClasses distinct values (naming their number), and for a window
-// without a single cell of data.
-ClassifiedGrid classifyCells(const RasterCells& cells);
+// Cells whose value is one of noDataValues count as cells without data, like those the band
+// marks. Throws ImportFailure for a value that is not an integer (naming the first in
+// reading order), for more than kMaxClasses distinct values (naming their number), and for
+// a window without a single cell of data.
+ClassifiedGrid classifyCells(const RasterCells& cells,
+                             const std::vector<double>& noDataValues = {});
 
 }  // namespace vesculan::import

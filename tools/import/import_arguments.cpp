@@ -1,6 +1,8 @@
 #include "import_arguments.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "import_failure.hpp"
@@ -64,6 +66,36 @@ RasterWindow parseWindow(std::string_view text) {
   return window;
 }
 
+// A number as a raster value: an integer or a decimal number ("255", "-9999", "-3.4e38");
+// nothing else in the text, and finite.
+std::optional<double> parseRasterValue(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// One or more values separated by commas, added to those of earlier --nodata options.
+void addNoDataValues(std::string_view text, std::vector<double>& values) {
+  std::string_view rest = text;
+  while (true) {
+    const size_t comma = rest.find(',');
+    const std::optional<double> value = parseRasterValue(rest.substr(0, comma));
+    if (!value) {
+      refuse("--nodata needs raster values such as 255 or -9999 or 0,255, not '" +
+             std::string(text) + "'");
+    }
+    values.push_back(*value == 0 ? 0.0 : *value);  // -0 and 0 are one raster value
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
 }  // namespace
 
 ImportArguments parseImportArguments(std::span<const std::string> arguments) {
@@ -101,7 +133,7 @@ ImportArguments parseImportArguments(std::span<const std::string> arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    if (name != "--band" && name != "--window" && name != "--output") {
+    if (name != "--band" && name != "--window" && name != "--nodata" && name != "--output") {
       refuse("unknown option '" + argument + "'");
     }
     if (!value) {
@@ -113,6 +145,8 @@ ImportArguments parseImportArguments(std::span<const std::string> arguments) {
       if (bandGiven) refuse("--band given twice");
       parsed.bandNumber = parseBandNumber(*value);
       bandGiven = true;
+    } else if (name == "--nodata") {
+      addNoDataValues(*value, parsed.noDataValues);
     } else if (name == "--window") {
       if (parsed.window) refuse("--window given twice");
       parsed.window = parseWindow(*value);
@@ -129,7 +163,8 @@ ImportArguments parseImportArguments(std::span<const std::string> arguments) {
 }
 
 std::string importHelpText() {
-  return R"(Usage: vesculan-omni-import RASTER [--band N] [--window COL,ROW,WIDTH,HEIGHT] [--output FILE]
+  return R"(Usage: vesculan-omni-import RASTER [--band N] [--window COL,ROW,WIDTH,HEIGHT]
+                            [--nodata V[,V...]] [--output FILE]
        vesculan-omni-import --help | --version
 
 Turns one band of a GIS raster (GeoTIFF or any other format GDAL reads) into the sample
@@ -141,14 +176,20 @@ file that vesculan-omni reads, "sampledata.txt" in the working directory.
                   read only this rectangle of cells: COL and ROW are the offsets of its
                   top-left cell from the raster's top-left cell, counted from 0 as in
                   gdal_translate -srcwin; WIDTH and HEIGHT are its size in cells
+  --nodata V[,V...]
+                  cells holding the raster value V are no data as well, besides the
+                  band's own no-data value and masked cells (for rasters that declare
+                  none); V is an integer or a decimal number; give several values as a
+                  comma list or by repeating the option
   --output FILE   write FILE instead of sampledata.txt
   -h, --help      print this text and exit
   --version       print the version and exit
 
 Class codes: when every value with data is an integer from 1 to 35, the values are the
 class codes as they stand. Otherwise the distinct values are numbered 1 to K in rising
-order (at most 35 of them; the values must be integers). The band's no-data value and
-masked cells become -9999. The first line of the sample file is the top (north) row.
+order (at most 35 of them; the values must be integers). The band's no-data value, masked
+cells and cells holding a --nodata value become -9999. The first line of the sample file is
+the top (north) row.
 
 Beside the sample file a legend is written, named after it with .legend.csv in place of
 its extension (sampledata.legend.csv): for each class code the raster value, the category

@@ -1,11 +1,13 @@
 #pragma once
 // The command line of vesculan-omni-import:
-//   vesculan-omni-import RASTER [--band N] [--window COL,ROW,WIDTH,HEIGHT] [--output FILE]
+//   vesculan-omni-import RASTER [--band N] [--window COL,ROW,WIDTH,HEIGHT] [--nodata V[,V...]]
+//                               [--output FILE]
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vesculan::import {
 
@@ -24,6 +26,9 @@ struct ImportArguments {
   std::string rasterPath;
   int bandNumber = 1;
   std::optional<RasterWindow> window;
+  // Further raster values that mark cells without data, besides the band's own no-data
+  // value and its mask; rising, each once.
+  std::vector<double> noDataValues;
   std::string outputPath = "sampledata.txt";
 };
 

@@ -31,7 +31,7 @@ std::string importRaster(const ImportArguments& arguments) {
   ClassifiedGrid grid;
   {
     const RasterCells cells = source.readCells(window);
-    grid = classifyCells(cells);
+    grid = classifyCells(cells, arguments.noDataValues);
   }
   std::vector<std::string> categoryNames;
   for (const ClassEntry& entry : grid.classes) {

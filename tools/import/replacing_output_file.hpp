@@ -1,12 +1,14 @@
 #pragma once
 // An output file written under a temporary name in the folder of its target and renamed
 // onto the target only when complete, so the target is either left as it was or replaced
-// by the whole new file. A temporary file that is never renamed is removed.
+// by the whole new file. A temporary file that is never renamed is removed. The file work
+// is the platform's replacing file; this adds the buffer and the tool's messages.
 
 #include <filesystem>
 #include <string>
 
 #include "byte_sink.hpp"
+#include "platform/replacing_file.hpp"
 
 namespace vesculan::import {
 
@@ -14,7 +16,6 @@ class ReplacingOutputFile : public ByteSink {
  public:
   // Creates the temporary file. Throws ImportFailure.
   explicit ReplacingOutputFile(std::filesystem::path target);
-  ~ReplacingOutputFile() override;
   ReplacingOutputFile(const ReplacingOutputFile&) = delete;
   ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
 
@@ -31,9 +32,7 @@ class ReplacingOutputFile : public ByteSink {
   [[noreturn]] void fail(const std::string& what, int error) const;
 
   std::filesystem::path target_;
-  std::filesystem::path temporary_;
-  int descriptor_ = -1;
-  bool replaced_ = false;
+  platform::ReplacingFile file_;
   std::string buffer_;
 };
 

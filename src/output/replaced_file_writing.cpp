@@ -1,0 +1,27 @@
+#include "output/replaced_file_writing.hpp"
+
+#include "model/errno_failures.hpp"
+#include "model/failure_report.hpp"
+#include "platform/replacing_file.hpp"
+
+namespace vesculan {
+namespace {
+
+[[noreturn]] void failWriting(int error, const std::string& path) {
+  throw makeFailureReport(writeFailureForErrno(error), ErrorOperation::write, path);
+}
+
+}  // namespace
+
+void writeFileReplacing(const std::string& path,
+                        const std::function<void(const ByteSink&)>& produce) {
+  platform::ReplacingFile file;
+  if (const int error = file.create(path); error != 0) throw makeOpenFailure(error, path);
+  produce([&](std::string_view bytes) {
+    if (const int error = file.write(bytes); error != 0) failWriting(error, path);
+  });
+  if (const int error = file.finishWriting(); error != 0) failWriting(error, path);
+  if (const int error = file.replaceTarget(); error != 0) failWriting(error, path);
+}
+
+}  // namespace vesculan
