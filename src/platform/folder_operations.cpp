@@ -47,10 +47,6 @@ std::string createUniqueFolder(const std::string& prefix, int* error) {
   return name;
 }
 
-int checkFolderWritable(const char* folder) noexcept {
-  return ::faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
 int renamePath(const char* from, const char* to) noexcept {
   return ::rename(from, to) == 0 ? 0 : errno;
 }
@@ -118,7 +114,7 @@ int writeNewFile(const char* path, const char* bytes, size_t count) noexcept {
   return error != 0 ? error : finishError;
 }
 
-int readWholeFile(const char* path, std::string& bytes, size_t maxBytes) {
+int readFileStart(const char* path, size_t maxBytes, std::string& bytes) {
   const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return errno;
   bytes.clear();

@@ -1,6 +1,6 @@
 #pragma once
 // Folders and the moves of whole files between them: what a program needs to put a set of
-// outputs in place together. Failures come back as the system's reason (errno).
+// outputs in place together. (Whether a folder can be written: replacing_file.hpp.) Failures come back as the system's reason (errno).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +21,6 @@ int createFolder(const char* path) noexcept;
 // Creates a fresh folder whose name starts with prefix and ends in six random characters.
 // Returns its name, or an empty string with the system's reason in *error.
 std::string createUniqueFolder(const std::string& prefix, int* error);
-
-// Whether the process may create and remove entries in folder. Returns 0 or the system's
-// reason (EACCES, EROFS, ENOTDIR, ...).
-int checkFolderWritable(const char* folder) noexcept;
 
 // Renames within one file system, replacing a file at to. Returns 0 or the system's reason.
 int renamePath(const char* from, const char* to) noexcept;
@@ -53,7 +49,7 @@ int finishNewFile(int descriptor) noexcept;
 // closed. Returns 0 or the system's reason.
 int writeNewFile(const char* path, const char* bytes, size_t count) noexcept;
 
-// The whole content of a file, or its first maxBytes bytes. Returns 0 or the system's reason.
-int readWholeFile(const char* path, std::string& bytes, size_t maxBytes = SIZE_MAX);
+// The first maxBytes bytes of a file (all of a shorter one). Returns 0 or the system's reason.
+int readFileStart(const char* path, size_t maxBytes, std::string& bytes);
 
 }  // namespace vesculan::platform

@@ -86,7 +86,7 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
             "Valid cells: 3103 of 8112\n"
             "Lags:        38 of width 1, the last centred at 38 cell widths\n"
             "Directions:  all (omnidirectional)\n"
-            "Written to soil.txt.transiograms: transiograms.csv "
+            "Written to soil.txt.transiograms: transiograms.csv transiograms.svg "
             "VesculanOmni_1.txt summary.json\n");
   EXPECT_EQ(folder.read("soil.txt"), soilMap());
   const fs::path out = folder / "soil.txt.transiograms";
@@ -94,7 +94,7 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
   for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"VesculanOmni_1.txt", "summary.json",
-                                              "transiograms.csv"}));
+                                              "transiograms.csv", "transiograms.svg"}));
   // Nothing of the staging folder is left beside the output folder.
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"soil.txt", "soil.txt.transiograms"}));
 
@@ -146,7 +146,7 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
         "\"nodata_cells\": 5009", "\"width\": 1", "\"lag_count\": 38", "\"max_lag\": 38",
         "\"cell_size\": null", "\"unit\": null", "\"cells\": 1665", "\"code\": 3",
         "\"name\": null", "\"azimuth\": 0,\n      \"tolerance\": 180",
-        "\"files\": [\n    \"transiograms.csv\",\n    "
+        "\"files\": [\n    \"transiograms.csv\",\n    \"transiograms.svg\",\n    "
         "\"VesculanOmni_1.txt\",\n    \"summary.json\"\n  ]",
         "\"seconds\": ", "\"threads\": "}) {
     EXPECT_NE(summary.find(expected), std::string::npos) << expected << "\n" << summary;
@@ -243,6 +243,7 @@ class EarlierOutputs : public ::testing::Test {
 };
 
 TEST_F(EarlierOutputs, AFolderInThePlaceOfAnOutputStopsTheRunBeforeAnythingChanges) {
+  fs::remove(folder_ / "out/transiograms.svg");
   fs::create_directory(folder_ / "out/transiograms.svg");
   before_ = snapshot(folder_.path());
   const ProgramResult result = runVesculan(folder_, {"transiograms", "soil.txt", "--output", "out"});
@@ -328,6 +329,34 @@ TEST(VesculanCommand, HelpAndVersionGoToStandardOutput) {
   const std::string help = runVesculan(folder, {"transiograms", "--help"}).standardOutput;
   EXPECT_NE(help.find("beyond it pairs come from\n                       the map's edges only"),
             std::string::npos);
+}
+
+TEST_F(EarlierOutputs, PlotDrawsTheFigureAgainFromTheTableAndTheSummary) {
+  const std::string table = folder_.read("out/transiograms.csv");
+  const std::string first = folder_.read("out/transiograms.svg");
+  EXPECT_NE(first.find("id=\"panel-3-3\""), std::string::npos);
+  const ProgramResult result =
+      runVesculan(folder_, {"plot", "out", "--classes", "1,2", "--y-range", "column"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  const std::string again = folder_.read("out/transiograms.svg");
+  EXPECT_NE(again.find("id=\"panel-1-2\""), std::string::npos);
+  EXPECT_EQ(again.find("id=\"panel-3-3\""), std::string::npos);
+  EXPECT_NE(again.find("classes 1, 2 of 3"), std::string::npos);
+  EXPECT_EQ(folder_.read("out/transiograms.csv"), table);
+  // The same options give the figure of a new count.
+  ASSERT_EQ(runVesculan(folder_, {"plot", "out", "--output", "again.svg"}).exitStatus, 0);
+  EXPECT_EQ(folder_.read("again.svg"), first);
+
+  const ProgramResult missing = runVesculan(folder_, {"plot", "nowhere"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.standardError,
+            "vesculan: cannot read 'nowhere/summary.json': No such file or directory; DIR is the "
+            "output folder of vesculan transiograms\n");
+  const ProgramResult unknownClass = runVesculan(folder_, {"plot", "out", "--classes", "4"});
+  EXPECT_EQ(unknownClass.exitStatus, 1);
+  EXPECT_EQ(unknownClass.standardError,
+            "vesculan: --classes names class 4, and the results' classes are 1..3\n");
 }
 
 // A count that lasts a few seconds on one thread.

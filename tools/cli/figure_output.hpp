@@ -1,6 +1,8 @@
 #pragma once
 // The figures of a run: transiograms.svg, and with --lag-map lag-map.csv and lag-map.svg.
 
+#include <string>
+
 #include "command_line.hpp"
 #include "loaded_map.hpp"
 #include "output_staging.hpp"
@@ -10,7 +12,7 @@ namespace vesculan::cli {
 
 // Writes transiograms.svg into the staging folder. Throws CliFailure.
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
-                 const FigureOptions& figure);
+                 const std::string& input, const FigureOptions& figure);
 
 // Counts the lag map of offsets up to maxOffset and writes lag-map.csv and lag-map.svg.
 // Throws CliFailure.

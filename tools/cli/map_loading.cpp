@@ -12,7 +12,7 @@ namespace vesculan::cli {
 
 bool looksLikeSampleFile(const std::string& path) {
   std::string start;
-  if (platform::readWholeFile(path.c_str(), start, 4096) != 0) return true;
+  if (platform::readFileStart(path.c_str(), 4096, start) != 0) return true;
   size_t begin = 0;
   while (begin < start.size() && std::isspace(static_cast<unsigned char>(start[begin]))) ++begin;
   size_t end = begin;

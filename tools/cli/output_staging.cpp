@@ -6,6 +6,7 @@
 
 #include "cli_failure.hpp"
 #include "platform/folder_operations.hpp"
+#include "platform/replacing_file.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -52,7 +53,7 @@ OutputStaging::OutputStaging(const std::string& folder)
   }
   folderExisted_ = kind == platform::PathKind::folder;
   if (folderExisted_) {
-    if (const int denied = platform::checkFolderWritable(absolute_.c_str()); denied != 0) {
+    if (const int denied = platform::checkFolderWritable(absolute_); denied != 0) {
       throw CliFailure("cannot write into the output folder '" + folder_ + "': " +
                        reason(denied) + "; choose another with --output");
     }
@@ -63,7 +64,7 @@ OutputStaging::OutputStaging(const std::string& folder)
                        (error != 0 ? reason(error) : std::string("its parent folder is missing")) +
                        "; create it first or choose another with --output");
     }
-    if (const int denied = platform::checkFolderWritable(parent.c_str()); denied != 0) {
+    if (const int denied = platform::checkFolderWritable(parent); denied != 0) {
       throw CliFailure("cannot create the output folder '" + folder_ + "': " + reason(denied) +
                        "; choose another with --output");
     }
@@ -71,7 +72,7 @@ OutputStaging::OutputStaging(const std::string& folder)
 
   // Beside the output folder when a rename from there can reach it; inside it otherwise.
   const bool besideUsable =
-      platform::checkFolderWritable(parent.c_str()) == 0 &&
+      platform::checkFolderWritable(parent) == 0 &&
       (!folderExisted_ || platform::onSameFileSystem(parent.c_str(), absolute_.c_str()));
   const std::string prefix = besideUsable
                                  ? joined(parent, "." + lastNameOf(absolute_) + ".vesculan-")

@@ -1,6 +1,7 @@
 #include "result_folder.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -9,7 +10,7 @@
 #include "cli_failure.hpp"
 #include "json_value.hpp"
 #include "output/tidy_csv.hpp"
-#include "platform/folder_operations.hpp"
+#include "platform/whole_file.hpp"
 #include "vesculan/error.hpp"
 
 namespace vesculan::cli {
@@ -17,12 +18,14 @@ namespace {
 
 std::string readOutput(const std::string& folder, const std::string& name) {
   const std::string path = folder + "/" + name;
-  std::string bytes;
-  if (const int error = platform::readWholeFile(path.c_str(), bytes); error != 0) {
-    throw CliFailure("cannot read '" + path + "': " + std::strerror(error) +
+  platform::WholeFileContent content = platform::readWholeRegularFile(path, SIZE_MAX);
+  if (content.outcome != platform::WholeFileOutcome::read) {
+    const std::string reason = content.error != 0 ? std::strerror(content.error)
+                                                  : std::string("not a regular file");
+    throw CliFailure("cannot read '" + path + "': " + reason +
                      "; DIR is the output folder of vesculan transiograms");
   }
-  return bytes;
+  return std::move(content.bytes);
 }
 
 struct SummaryFacts {
@@ -32,6 +35,7 @@ struct SummaryFacts {
   int width = 0;
   std::optional<double> cellSize;
   std::optional<std::string> unit;
+  std::string input;
 };
 
 SummaryFacts readSummary(const std::string& folder) {
@@ -64,6 +68,7 @@ SummaryFacts readSummary(const std::string& folder) {
   facts.width = static_cast<int>(numberOf(document, "width"));
   if (const JsonValue* cellSize = document.member("cell_size")) facts.cellSize = cellSize->number();
   if (const JsonValue* unit = document.member("unit")) facts.unit = unit->string();
+  if (const JsonValue* input = document.member("input")) facts.input = input->string().value_or("");
   return facts;
 }
 
@@ -168,7 +173,7 @@ StoredResults readResultFolder(const std::string& folder) {
   counts.validCells = summary.validCells;
   try {
     return StoredResults{Transiograms::fromCounts(std::move(counts)), std::move(summary.classes),
-                         summary.cellSize, summary.unit};
+                         summary.cellSize, summary.unit, summary.input};
   } catch (const Error& error) {
     throw CliFailure(folder + ": the results do not fit together (" + error.what() +
                      "); run vesculan transiograms again");

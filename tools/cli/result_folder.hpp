@@ -17,6 +17,7 @@ struct StoredResults {
   std::vector<ClassDescription> classes;
   std::optional<double> cellSize;
   std::optional<std::string> unit;
+  std::string input;  // the map the results were counted from, as its run named it
 };
 
 // Throws CliFailure when a file is missing or not as vesculan writes it.

@@ -1,12 +1,13 @@
 #include "sample_map_reader.hpp"
 
+#include <cstdint>
 #include <vector>
 
 #include "cli_failure.hpp"
 #include "input/sample_grid_reader.hpp"
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
-#include "platform/folder_operations.hpp"
+#include "platform/whole_file.hpp"
 #include "sample_value_locator.hpp"
 
 namespace vesculan::cli {
@@ -34,6 +35,13 @@ std::string describeOffence(const std::string& path, const OffendingValue& value
          "; correct the code or the range, or mark no data with 0 or -9999";
 }
 
+// The file read once more, on a failure only.
+std::optional<OffendingValue> locateOffendingValue(const std::string& path) {
+  const platform::WholeFileContent content = platform::readWholeRegularFile(path, SIZE_MAX);
+  if (content.outcome != platform::WholeFileOutcome::read) return std::nullopt;
+  return findOffendingValue(content.bytes);
+}
+
 // The report for a failure of the reader: at the value at fault when one can be found.
 CliFailure describeReadFailure(const std::string& path, const Error& error) {
   if (error.operation() == ErrorOperation::open) {
@@ -49,11 +57,8 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
     return CliFailure(path + ": " + error.what());
   }
   if (error.operation() == ErrorOperation::read && !isFailure(error, Failure::readFailed)) {
-    std::string text;
-    if (platform::readWholeFile(path.c_str(), text) == 0) {
-      if (const std::optional<OffendingValue> value = findOffendingValue(text)) {
-        return CliFailure(describeOffence(path, *value));
-      }
+    if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
+      return CliFailure(describeOffence(path, *value));
     }
   }
   return CliFailure(path + ": " + error.what());
@@ -74,11 +79,9 @@ LoadedMap readSampleMap(const std::string& path, std::optional<double> noData) {
       }
     }
     if (outsideRange) {
-      std::string text;
-      const int error = platform::readWholeFile(path.c_str(), text);
-      const std::optional<OffendingValue> value =
-          error == 0 ? findOffendingValue(text) : std::nullopt;
-      if (value) throw CliFailure(describeOffence(path, *value));
+      if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
+        throw CliFailure(describeOffence(path, *value));
+      }
       throw CliFailure(path + ": a class code lies above the class range 1.." +
                        std::to_string(classCount) + "; correct the code or the range");
     }

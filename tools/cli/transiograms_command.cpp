@@ -199,7 +199,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
 
   writeTidyCsv(staging, result, map.cellSize);
   stopIfInterrupted();
-  writeFigure(staging, result, map, arguments.figure);
+  writeFigure(staging, result, map, arguments.input, arguments.figure);
   stopIfInterrupted();
   if (arguments.lagMapOffset) {
     writeLagMap(staging, map, *arguments.lagMapOffset, arguments.threads);
