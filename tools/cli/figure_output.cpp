@@ -11,7 +11,7 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
   std::string document;
   try {
     document = renderTransiogramFigure(
-        figureDataOfResult(result, map.classes, figure, "Transiograms of " + input, map.cellSize,
+        figureDataOfResult(result, map.classes, figure, figureTitleFor(input), map.cellSize,
                            map.unit),
         figure);
   } catch (const plot::PlotError& error) {

@@ -16,7 +16,7 @@ void runPlotCommand(const PlotArguments& arguments) {
   try {
     document = renderTransiogramFigure(
         figureDataOfResult(stored.result, stored.classes, arguments.figure,
-                           "Transiograms of " + stored.input, stored.cellSize, stored.unit),
+                           figureTitleFor(stored.input), stored.cellSize, stored.unit),
         arguments.figure, arguments.maxLag);
   } catch (const plot::PlotError& error) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());

@@ -78,6 +78,11 @@ plot::FigureData figureDataOfResult(const Transiograms& result,
   return data;
 }
 
+std::string figureTitleFor(const std::string& input) {
+  const size_t slash = input.find_last_of('/');
+  return "Transiograms of " + (slash == std::string::npos ? input : input.substr(slash + 1));
+}
+
 std::string renderTransiogramFigure(const plot::FigureData& data, const FigureOptions& figure,
                                     std::optional<int> maxLag) {
   plot::FigureOptions options;

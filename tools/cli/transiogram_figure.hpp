@@ -20,6 +20,9 @@ plot::FigureData figureDataOfResult(const Transiograms& result,
                                     std::optional<double> cellSize,
                                     const std::optional<std::string>& unit);
 
+// "Transiograms of NAME", NAME the input's file name without its folders.
+std::string figureTitleFor(const std::string& input);
+
 // The SVG document of the figure, drawn up to maxLag when given.
 std::string renderTransiogramFigure(const plot::FigureData& data, const FigureOptions& figure,
                                     std::optional<int> maxLag = {});
