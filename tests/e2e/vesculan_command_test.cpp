@@ -194,6 +194,8 @@ TEST(VesculanCommand, RefusalsSayWhatIsWrongAndEndWithTheirStatus) {
       {"2 1\n1 2\n0 -9999\n", {"transiograms", "in.txt"}, 1,
        "vesculan: in.txt: no cell holds data (every one is 0 or -9999); there is nothing to "
        "count\n"},
+      {"2 1\n1 3\n1 2\n", {"transiograms", "in.txt", "--classes", "1,4"}, 1,
+       "vesculan: --classes names class 4, and the map's classes are 1..3\n"},
       {"", {"transiograms", "missing.txt"}, 1,
        "vesculan: cannot open 'missing.txt': no such file; check the name\n"},
       {"", {"transiograms"}, 2,

@@ -81,7 +81,7 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
 void checkFigureClasses(const FigureOptions& figure, int classCount) {
   for (const int code : figure.classes) {
     if (code > classCount) {
-      throw UsageFailure("--classes names class " + std::to_string(code) +
+      throw CliFailure("--classes names class " + std::to_string(code) +
                          ", and the map's classes are 1.." + std::to_string(classCount));
     }
   }
