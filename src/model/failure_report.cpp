@@ -73,7 +73,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "the results do not fit the result files (at most 35 classes and 3000 lags)"},
     {Failure::resultsNotMergeable, FailureGroup::general, 6612,
      "the results cannot be merged: their classes, width, lags or directions differ"},
-    {Failure::nothingToFit, FailureGroup::general, 6613, "no lag has pairs to fit a model to"},
+    {Failure::fitRefused, FailureGroup::general, 6613, "a model cannot be fitted to these transiograms"},
     {Failure::resultFileMalformed, FailureGroup::general, 6614,
      "a result file is not in the layout the console program writes"},
 };

@@ -57,7 +57,7 @@ enum class Failure {
   gridOutOfRange,
   beyondResultFiles,
   resultsNotMergeable,
-  nothingToFit,
+  fitRefused,
   resultFileMalformed,
 };
 
