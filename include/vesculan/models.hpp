@@ -5,14 +5,16 @@
 // Lags h are in cell widths, rates per cell width. Classes are numbered 1..classCount. The
 // fit minimises, over lags 1..maxLag and class pairs (i, j),
 //   sum  fromPairs(i, lag) * (p_ij(lag) - model_ij(meanDistance(lag)))^2;
-// lags where class i has no pairs take no part in row i. A failed fit throws a
-// std::runtime_error naming what is wrong (no lag with pairs, inconsistent data, bad options).
+// lags where class i has no pairs take no part in row i. A failed fit throws vesculan::Error
+// 6613 naming what is wrong (no lag with pairs, inconsistent data, bad options).
 //
 // This header includes nothing of the library's internals.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "vesculan/transiograms.hpp"
 
 namespace vesculan {
 
@@ -100,6 +102,16 @@ class BasicModels {
 
 MarkovChainModel fitMarkovChain(const TransiogramFitData& data, const FitOptions& options);
 BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
+                           const FitOptions& options);
+
+// The data of one direction of a result (options.direction, lags 1..options.maxLag), as the
+// fits take them: probabilities (NaN without pairs), fromPairs as weights, mean distances,
+// proportions. Throws Error for a direction or maximum lag the result does not hold.
+TransiogramFitData fitDataOf(const Transiograms& result, const FitOptions& options);
+
+// The fits of one direction of a result.
+MarkovChainModel fitMarkovChain(const Transiograms& result, const FitOptions& options);
+BasicModels fitBasicModels(const Transiograms& result, BasicModelKind kind,
                            const FitOptions& options);
 
 }  // namespace vesculan

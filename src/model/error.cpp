@@ -14,9 +14,9 @@ std::string describe(const std::string& fileName, const std::string& message,
   std::string text;
   if (!fileName.empty()) {
     text = fileName;
-    if (line > 0) text += ":" + std::to_string(line);
-    if (line > 0 && column > 0) text += ":" + std::to_string(column);
-    text += ": ";
+    if (line > 0) text.append(":").append(std::to_string(line));
+    if (line > 0 && column > 0) text.append(":").append(std::to_string(column));
+    text.append(": ");
   }
   text += detail.empty() ? message : detail;
   return text;

@@ -4,9 +4,11 @@
 #   no_static_state.sh LIBRARY
 set -euo pipefail
 library=$1
-# The FFT library's planner is shared by the whole process and not thread-safe: one lock
-# around planning, and the flag that sets the FFT library up for threads once.
-allowed='^vesculan::fftwPlannerLock\(\)::(lock|setUp)$'
+# - The FFT library's planner is shared by the whole process and not thread-safe: one lock
+#   around planning, and the flag that sets the FFT library up for threads once.
+# - The linear-algebra headers (Eigen, used by the model fits) keep the processor's cache
+#   sizes, found once on first use under a thread-safe initialisation and only read after.
+allowed='^(vesculan::fftwPlannerLock\(\)::(lock|setUp)|(guard variable for )?Eigen::internal::manage_caching_sizes\(.*\)::m_cacheSizes)$'
 # Objects (flag O) in writable sections; read-only-after-relocation data (vtables, type
 # information, tables of pointers) and the compiler's references to exception type
 # information are no state.
@@ -22,4 +24,4 @@ if [ -n "$unexpected" ]; then
   printf '  %s\n' "$unexpected"
   exit 1
 fi
-echo "no mutable static state in $(basename "$library") but the planner lock"
+echo "no mutable static state in $(basename "$library") but the ones listed"
