@@ -28,9 +28,7 @@ PathKind pathKind(const char* path, int* error) noexcept {
   return PathKind::other;
 }
 
-int createFolder(const char* path) noexcept {
-  return ::mkdir(path, 0777) == 0 ? 0 : errno;
-}
+int createFolder(const char* path) noexcept { return ::mkdir(path, 0777) == 0 ? 0 : errno; }
 
 std::string createUniqueFolder(const std::string& prefix, int* error) {
   std::string name = prefix + "XXXXXX";

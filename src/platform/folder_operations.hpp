@@ -1,6 +1,7 @@
 #pragma once
 // Folders and the moves of whole files between them: what a program needs to put a set of
-// outputs in place together. (Whether a folder can be written: replacing_file.hpp.) Failures come back as the system's reason (errno).
+// outputs in place together. Failures come back as the system's reason (errno). (Whether a
+// folder can be written: replacing_file.hpp.)
 
 #include <cstddef>
 #include <cstdint>

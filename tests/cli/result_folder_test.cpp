@@ -2,11 +2,11 @@
 
 #include "result_folder.hpp"
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "cli_failure.hpp"
 #include "output/tidy_csv.hpp"
@@ -41,8 +41,8 @@ void writeFolder(const vesculan::testing::ScratchFolder& folder, const LoadedMap
 TEST(ResultFolder, GivesBackTheCountsOfEveryDirectionClassPairAndLag) {
   LoadedMap map{randomGrid(23, 17, 4, 11), {}, 30.0, std::string("metre"), "GTiff"};
   for (int code = 1; code <= 4; ++code) {
-    map.classes.push_back({code, code * 10.0, code == 2 ? std::optional<std::string>("sand \"fine\"")
-                                                        : std::nullopt});
+    map.classes.push_back({code, code * 10.0,
+                           code == 2 ? std::optional<std::string>("sand \"fine\"") : std::nullopt});
   }
   // Counts of three directions, some lags and classes without pairs.
   TransiogramCounts counts;
@@ -65,10 +65,12 @@ TEST(ResultFolder, GivesBackTheCountsOfEveryDirectionClassPairAndLag) {
     for (int lag = 1; lag <= 6; ++lag) {
       int64_t total = 0;
       for (int from = 0; from < 4; ++from) {
-        for (int to = 0; to < 4; ++to) total += counts.pairs[((direction * 4 + from) * 4 + to) * 6 + lag - 1];
+        for (int to = 0; to < 4; ++to)
+          total += counts.pairs[((direction * 4 + from) * 4 + to) * 6 + lag - 1];
       }
       counts.lagPairs.push_back(total);
-      counts.distanceSums.push_back(static_cast<double>(total) * (2.0 * lag - 1.1 + 0.01 * direction));
+      counts.distanceSums.push_back(static_cast<double>(total) *
+                                    (2.0 * lag - 1.1 + 0.01 * direction));
     }
   }
   counts.classCells = {100, 50, 0, 7};

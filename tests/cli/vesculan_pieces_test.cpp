@@ -1,11 +1,11 @@
 // The pieces of vesculan that decide something on their own: the command line, the
 // default lag count and the place of a value at fault in a sample file.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "cli_failure.hpp"
 #include "command_line.hpp"
@@ -19,11 +19,14 @@ namespace {
 CommandLine parse(std::vector<std::string> arguments) { return parseCommandLine(arguments); }
 
 TEST(VesculanCommandLine, TakesEveryOptionOfTransiograms) {
-  const CommandLine line =
-      parse({"transiograms", "map.tif", "--width", "3", "--max-lag=40", "--directions", "0,45.5",
-             "--tolerance", "10", "--lag-map", "12", "--output", "out", "--legacy-files", "--band",
-             "2", "--window", "0,5,100,200", "--nodata", "-1", "--format", "raster", "--classes",
-             "1,3", "--y-range", "column", "--threads", "4", "--quiet"});
+  const CommandLine line = parse({"transiograms", "map.tif",        "--width",   "3",
+                                  "--max-lag=40", "--directions",   "0,45.5",    "--tolerance",
+                                  "10",           "--lag-map",      "12",        "--output",
+                                  "out",          "--legacy-files", "--band",    "2",
+                                  "--window",     "0,5,100,200",    "--nodata",  "-1",
+                                  "--format",     "raster",         "--classes", "1,3",
+                                  "--y-range",    "column",         "--threads", "4",
+                                  "--quiet"});
   ASSERT_EQ(line.command, Command::transiograms);
   const TransiogramsArguments& parsed = line.transiograms;
   EXPECT_EQ(parsed.input, "map.tif");
@@ -84,13 +87,13 @@ TEST(VesculanLagChoice, ReachesHalfTheShorterSide) {
     int columns, rows, width, expected;
   };
   const Case cases[] = {
-      {78, 104, 1, 38},   // 77 cell widths across: centres up to 38.5
-      {10, 10, 1, 4},     // 4.5
-      {11, 11, 1, 5},     // 5
-      {11, 11, 2, 3},     // centres 1, 3, 5
-      {11, 11, 3, 2},     // centres 2, 5
-      {100, 1, 1, 49},    // one row: along the longer side
-      {1, 1, 1, 1},       // at least 1
+      {78, 104, 1, 38},  // 77 cell widths across: centres up to 38.5
+      {10, 10, 1, 4},    // 4.5
+      {11, 11, 1, 5},    // 5
+      {11, 11, 2, 3},    // centres 1, 3, 5
+      {11, 11, 3, 2},    // centres 2, 5
+      {100, 1, 1, 49},   // one row: along the longer side
+      {1, 1, 1, 1},      // at least 1
       {2, 2, 5, 1},
   };
   for (const Case& c : cases) {
@@ -149,8 +152,7 @@ TEST(VesculanLagMapTable, ListsEveryClassPairAndOffsetButTheOrigin) {
       "1,1,0,-1,113,6,18.833333333333332\n"
       "1,1,0,1,115,6,19.166666666666668\n";
   EXPECT_EQ(table.substr(0, expected_start.size()), expected_start);
-  EXPECT_NE(table.find("\n2,1,-1,-1,0,0,\n2,1,-1,0,211,9,23.444444444444443\n"),
-            std::string::npos);
+  EXPECT_NE(table.find("\n2,1,-1,-1,0,0,\n2,1,-1,0,211,9,23.444444444444443\n"), std::string::npos);
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 4 * 8);
   for (const char* origin : {"\n1,1,0,0,", "\n1,2,0,0,", "\n2,1,0,0,", "\n2,2,0,0,"}) {
     EXPECT_EQ(table.find(origin), std::string::npos) << origin;

@@ -2,6 +2,7 @@
 // with their exact lines and exit statuses, its output folder after failures, its progress
 // line on a terminal and its stop on Ctrl-C.
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/program_run.hpp"
 #include "support/pty_session.hpp"
@@ -94,7 +93,7 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
   for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"VesculanOmni_1.txt", "summary.json",
-                                              "transiograms.csv", "transiograms.svg"}));
+                                             "transiograms.csv", "transiograms.svg"}));
   // Nothing of the staging folder is left beside the output folder.
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"soil.txt", "soil.txt.transiograms"}));
 
@@ -121,7 +120,8 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
   ASSERT_EQ(filed.size(), 130u);  // lags 0 to 129: the whole diagonal
   const std::vector<std::string> table = lines(readFileBytes(out / "transiograms.csv"));
   ASSERT_EQ(table.size(), 1u + 9 * 38);
-  EXPECT_EQ(table[0], "direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p");
+  EXPECT_EQ(table[0],
+            "direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p");
   for (size_t index = 1; index < table.size(); ++index) {
     const std::vector<std::string> fields = splitFields(table[index], ',');
     ASSERT_EQ(fields.size(), 11u) << table[index];
@@ -144,8 +144,8 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
   for (const char* expected :
        {"\"input\": \"soil.txt\"", "\"columns\": 78", "\"rows\": 104", "\"valid_cells\": 3103",
         "\"nodata_cells\": 5009", "\"width\": 1", "\"lag_count\": 38", "\"max_lag\": 38",
-        "\"cell_size\": null", "\"unit\": null", "\"cells\": 1665", "\"code\": 3",
-        "\"name\": null", "\"azimuth\": 0,\n      \"tolerance\": 180",
+        "\"cell_size\": null", "\"unit\": null", "\"cells\": 1665", "\"code\": 3", "\"name\": null",
+        "\"azimuth\": 0,\n      \"tolerance\": 180",
         "\"files\": [\n    \"transiograms.csv\",\n    \"transiograms.svg\",\n    "
         "\"VesculanOmni_1.txt\",\n    \"summary.json\"\n  ]",
         "\"seconds\": ", "\"threads\": "}) {
@@ -180,36 +180,62 @@ TEST(VesculanCommand, RefusalsSayWhatIsWrongAndEndWithTheirStatus) {
     std::string error;
   };
   const Case cases[] = {
-      {"5 2\n1 3\n1 2 3 2.5 1\n1 1 1 1 1\n", {"transiograms", "in.txt"}, 1,
+      {"5 2\n1 3\n1 2 3 2.5 1\n1 1 1 1 1\n",
+       {"transiograms", "in.txt"},
+       1,
        "vesculan: in.txt:3:7: '2.5' is not an integer class code\n"},
-      {"5 2\n1 3\n1 2 3 2 1\n1,1, 7 1 1\n", {"transiograms", "in.txt"}, 1,
+      {"5 2\n1 3\n1 2 3 2 1\n1,1, 7 1 1\n",
+       {"transiograms", "in.txt"},
+       1,
        "vesculan: in.txt:4:6: class code 7 is outside the file's class range 1..3; correct the "
        "code or the range, or mark no data with 0 or -9999\n"},
-      {"5 x\n1 3\n", {"transiograms", "in.txt"}, 1,
+      {"5 x\n1 3\n",
+       {"transiograms", "in.txt"},
+       1,
        "vesculan: in.txt:1:3: 'x' is not an integer; a sample file begins with its columns and "
        "rows, then its first and last class code\n"},
-      {"3 3\n1 2\n1 1 1\n2 2\n", {"transiograms", "in.txt"}, 1,
+      {"3 3\n1 2\n1 1 1\n2 2\n",
+       {"transiograms", "in.txt"},
+       1,
        "vesculan: in.txt: the file ends before all the cells its first line announces; check "
        "its columns and rows\n"},
-      {"2 1\n1 2\n0 -9999\n", {"transiograms", "in.txt"}, 1,
+      {"2 1\n1 2\n0 -9999\n",
+       {"transiograms", "in.txt"},
+       1,
        "vesculan: in.txt: no cell holds data (every one is 0 or -9999); there is nothing to "
        "count\n"},
-      {"2 1\n1 3\n1 2\n", {"transiograms", "in.txt", "--classes", "1,4"}, 1,
+      {"2 1\n1 3\n1 2\n",
+       {"transiograms", "in.txt", "--classes", "1,4"},
+       1,
        "vesculan: --classes names class 4, and the map's classes are 1..3\n"},
-      {"", {"transiograms", "missing.txt"}, 1,
+      {"",
+       {"transiograms", "missing.txt"},
+       1,
        "vesculan: cannot open 'missing.txt': no such file; check the name\n"},
-      {"", {"transiograms"}, 2,
+      {"",
+       {"transiograms"},
+       2,
        "vesculan: transiograms needs the INPUT map: vesculan transiograms INPUT; see 'vesculan "
        "--help'\n"},
-      {"", {"transiograms", "in.txt", "--colour"}, 2,
+      {"",
+       {"transiograms", "in.txt", "--colour"},
+       2,
        "vesculan: unknown option '--colour'; see 'vesculan --help'\n"},
-      {"", {"transiograms", "in.txt", "--width", "0"}, 2,
+      {"",
+       {"transiograms", "in.txt", "--width", "0"},
+       2,
        "vesculan: --width needs a whole number from 1 to 100, not '0'; see 'vesculan --help'\n"},
-      {"", {"transiograms", "in.txt", "--y-range", "log"}, 2,
+      {"",
+       {"transiograms", "in.txt", "--y-range", "log"},
+       2,
        "vesculan: --y-range is 'unit' or 'column', not 'log'; see 'vesculan --help'\n"},
-      {"", {"transiograms", "in.txt", "--tolerance", "10"}, 2,
+      {"",
+       {"transiograms", "in.txt", "--tolerance", "10"},
+       2,
        "vesculan: --tolerance needs --directions; see 'vesculan --help'\n"},
-      {"", {"frobnicate"}, 2,
+      {"",
+       {"frobnicate"},
+       2,
        "vesculan: unknown command 'frobnicate': the commands are transiograms and plot; see "
        "'vesculan --help'\n"},
       {"", {}, 2, "vesculan: a command is needed: transiograms or plot; see 'vesculan --help'\n"},
@@ -232,8 +258,8 @@ class EarlierOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.write("soil.txt", soilMap());
-    ASSERT_EQ(runVesculan(folder_, {"transiograms", "soil.txt", "--output", "out", "--max-lag",
-                                    "4", "--legacy-files"})
+    ASSERT_EQ(runVesculan(folder_, {"transiograms", "soil.txt", "--output", "out", "--max-lag", "4",
+                                    "--legacy-files"})
                   .exitStatus,
               0);
     before_ = snapshot(folder_.path());
@@ -248,7 +274,8 @@ TEST_F(EarlierOutputs, AFolderInThePlaceOfAnOutputStopsTheRunBeforeAnythingChang
   fs::remove(folder_ / "out/transiograms.svg");
   fs::create_directory(folder_ / "out/transiograms.svg");
   before_ = snapshot(folder_.path());
-  const ProgramResult result = runVesculan(folder_, {"transiograms", "soil.txt", "--output", "out"});
+  const ProgramResult result =
+      runVesculan(folder_, {"transiograms", "soil.txt", "--output", "out"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError,
             "vesculan: cannot replace 'out/transiograms.svg': it is a folder; move it away or "
@@ -387,8 +414,8 @@ TEST_F(LongCount, ShowsItsProgressOnATerminalAndNothingWithoutOne) {
 
   // Without a terminal, and on a terminal with --quiet, the same count shows nothing; both
   // are stopped by an interrupt once they have run long enough to show it.
-  std::vector<std::string> script = {"-c", "exec timeout --preserve-status -s INT 2.5 \"$0\" \"$@\"",
-                                     VESCULAN_BINARY};
+  std::vector<std::string> script = {
+      "-c", "exec timeout --preserve-status -s INT 2.5 \"$0\" \"$@\"", VESCULAN_BINARY};
   for (const std::string& argument : arguments()) script.push_back(argument);
   const ProgramResult piped = runProgram("/bin/bash", script, folder_.path(), "");
   if (piped.exitStatus == 0) {
@@ -425,9 +452,9 @@ TEST_F(LongCount, CtrlCStopsTheCountAndLeavesTheFolderAsItWas) {
   const PtyResult result = session.finish(std::chrono::seconds(60));
   EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
   EXPECT_EQ(result.exitStatus, 130);
-  EXPECT_NE(result.terminalOutput.find(
-                "vesculan: interrupted; the output folder was left as it was\n"),
-            std::string::npos);
+  EXPECT_NE(
+      result.terminalOutput.find("vesculan: interrupted; the output folder was left as it was\n"),
+      std::string::npos);
   EXPECT_EQ(snapshot(folder_.path()), before);
 }
 

@@ -2,13 +2,13 @@
 // counted as the import tool and the console program would count it, with its category
 // names and cell size; rasters it cannot count are refused.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "import_tool_run.hpp"
 #include "raster_fixture.hpp"
@@ -127,16 +127,20 @@ TEST(VesculanRaster, RefusesRastersItCannotCount) {
     std::string error;
   };
   const Case cases[] = {
-      {{0, 30, 5, 0, 0, -30}, {},
+      {{0, 30, 5, 0, 0, -30},
+       {},
        "vesculan: 'map.tif' is a rotated raster; warp it north-up first (gdalwarp) and count "
        "that\n"},
-      {{0, 30, 0, 0, 0, -20}, {},
+      {{0, 30, 0, 0, 0, -20},
+       {},
        "vesculan: the cells of 'map.tif' are not square (30.000000 by 20.000000); resample it to "
        "square cells first (gdalwarp -tr) and count that\n"},
-      {{0, 30, 0, 0, 0, -30}, {"--window", "30,0,10,10"},
+      {{0, 30, 0, 0, 0, -30},
+       {"--window", "30,0,10,10"},
        "vesculan: --window 30,0,10,10 does not lie inside the raster of 37 x 23 cells (columns 0 "
        "to 36, rows 0 to 22)\n"},
-      {{0, 30, 0, 0, 0, -30}, {"--band", "2"},
+      {{0, 30, 0, 0, 0, -30},
+       {"--band", "2"},
        "vesculan: band 2 does not exist: raster 'map.tif' has 1 band\n"},
   };
   for (const Case& c : cases) {

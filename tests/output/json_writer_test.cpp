@@ -2,11 +2,11 @@
 
 #include "output/json_writer.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
-
-#include <gtest/gtest.h>
 
 namespace vesculan {
 namespace {

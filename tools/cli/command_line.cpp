@@ -82,8 +82,9 @@ CellWindow parseWindow(std::string_view text) {
     numbers.push_back(*number);
   }
   if (parts.size() != 4 || numbers.size() != 4 || numbers[2] < 1 || numbers[3] < 1) {
-    refuse("--window needs COL,ROW,WIDTH,HEIGHT: offsets from 0 and a width and height from 1, not '" +
-           std::string(text) + "'");
+    refuse(
+        "--window needs COL,ROW,WIDTH,HEIGHT: offsets from 0 and a width and height from 1, not '" +
+        std::string(text) + "'");
   }
   return {numbers[0], numbers[1], numbers[2], numbers[3]};
 }
@@ -118,7 +119,8 @@ class OptionWalk {
         continue;
       }
       std::optional<std::string> value;
-      if (const size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      if (const size_t equals = name.find('=');
+          name.starts_with("--") && equals != std::string::npos) {
         value = name.substr(equals + 1);
         name.resize(equals);
       }
@@ -146,8 +148,10 @@ class OptionWalk {
 };
 
 void addFigureOptions(OptionWalk& walk, FigureOptions& figure) {
-  walk.withValue("--classes", [&](const std::string& value) { figure.classes = parseClasses(value); });
-  walk.withValue("--y-range", [&](const std::string& value) { figure.yRange = parseYRange(value); });
+  walk.withValue("--classes",
+                 [&](const std::string& value) { figure.classes = parseClasses(value); });
+  walk.withValue("--y-range",
+                 [&](const std::string& value) { figure.yRange = parseYRange(value); });
 }
 
 void parseTransiograms(std::span<const std::string> arguments, CommandLine& line) {
@@ -160,7 +164,8 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   walk.withValue("--max-lag", [&](const std::string& value) {
     parsed.maxLag = parseWholeNumber("--max-lag", value, 1, 1 << 20);
   });
-  walk.withValue("--directions", [&](const std::string& value) { parsed.azimuths = parseAzimuths(value); });
+  walk.withValue("--directions",
+                 [&](const std::string& value) { parsed.azimuths = parseAzimuths(value); });
   walk.withValue("--tolerance", [&](const std::string& value) {
     const std::optional<double> tolerance = parseNumber<double>(value);
     if (!tolerance || *tolerance <= 0 || *tolerance > 90) {

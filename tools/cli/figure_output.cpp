@@ -10,18 +10,20 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
                  const std::string& input, const FigureOptions& figure) {
   std::string document;
   try {
-    document = renderTransiogramFigure(
-        figureDataOfResult(result, map.classes, figure, figureTitleFor(input), map.cellSize,
-                           map.unit),
-        figure);
+    document =
+        renderTransiogramFigure(figureDataOfResult(result, map.classes, figure,
+                                                   figureTitleFor(input), map.cellSize, map.unit),
+                                figure);
   } catch (const plot::PlotError& error) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
   }
   staging.writeOutput("transiograms.svg", document);
 }
 
-void writeLagMap(OutputStaging&, const LoadedMap&, int, int) {
+void checkLagMapsAvailable() {
   throw CliFailure("lag maps are not available in this build; leave --lag-map out");
 }
+
+void writeLagMap(OutputStaging&, const LoadedMap&, int, int) { checkLagMapsAvailable(); }
 
 }  // namespace vesculan::cli

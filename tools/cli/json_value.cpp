@@ -136,7 +136,8 @@ class JsonParser {
   uint32_t parseHexQuad() {
     if (at_ + 4 > text_.size()) fail("a short \\u escape");
     uint32_t point = 0;
-    const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, point, 16);
+    const auto [end, error] =
+        std::from_chars(text_.data() + at_, text_.data() + at_ + 4, point, 16);
     if (error != std::errc() || end != text_.data() + at_ + 4) fail("a bad \\u escape");
     at_ += 4;
     return point;
@@ -155,14 +156,30 @@ class JsonParser {
       if (at_ >= text_.size()) break;
       const char escape = text_[at_++];
       switch (escape) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t point = parseHexQuad();
           if (point >= 0xd800 && point < 0xdc00 && take("\\u")) {
@@ -172,7 +189,8 @@ class JsonParser {
           appendUtf8(out, point);
           break;
         }
-        default: fail("a bad escape");
+        default:
+          fail("a bad escape");
       }
     }
     if (at_ >= text_.size()) fail("an unterminated string");

@@ -41,7 +41,8 @@ void writeLagMapCsvTo(int classCount, int maxOffset,
           append(piece, offset.fromPairs);
           piece += ',';
           if (offset.fromPairs > 0) {
-            append(piece, static_cast<double>(offset.pairs) / static_cast<double>(offset.fromPairs));
+            append(piece,
+                   static_cast<double>(offset.pairs) / static_cast<double>(offset.fromPairs));
           }
           piece += '\n';
           if (piece.size() >= kPieceBytes) {

@@ -12,9 +12,9 @@
 namespace vesculan::cli {
 
 struct ClassDescription {
-  int code = 0;                      // 1..classCount
-  std::optional<double> value;       // the value the input gives the class
-  std::optional<std::string> name;   // its category name
+  int code = 0;                     // 1..classCount
+  std::optional<double> value;      // the value the input gives the class
+  std::optional<std::string> name;  // its category name
 };
 
 struct LoadedMap {
@@ -22,7 +22,7 @@ struct LoadedMap {
   std::vector<ClassDescription> classes;  // one for every code 1..classCount, in order
   std::optional<double> cellSize;         // the side of a cell in unit
   std::optional<std::string> unit;
-  std::string format;                     // "sample" or the raster format's short name
+  std::string format;  // "sample" or the raster format's short name
 };
 
 // Reads INPUT as the command line says (the format guessed from its first value unless

@@ -30,8 +30,8 @@ LoadedMap loadMap(const TransiogramsArguments& arguments) {
   int error = 0;
   const platform::PathKind kind = platform::pathKind(path.c_str(), &error);
   if (kind == platform::PathKind::missing) {
-    throw CliFailure("cannot open '" + path + "': " +
-                     (error != 0 ? std::string(std::strerror(error)) : "no such file") +
+    throw CliFailure("cannot open '" + path +
+                     "': " + (error != 0 ? std::string(std::strerror(error)) : "no such file") +
                      "; check the name");
   }
   if (kind == platform::PathKind::folder) {

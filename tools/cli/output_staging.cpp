@@ -32,9 +32,9 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 const std::vector<std::string>& outputNames() {
   static const std::vector<std::string> names = {
-      "transiograms.csv",   "transiograms.svg",   "summary.json",       "lag-map.csv",
-      "lag-map.svg",        "VesculanOmni_1.txt", "VesculanOmni_2.txt", "VesculanOmni_3.txt",
-      "VesculanOmni_4.txt"};
+      "transiograms.csv",   "transiograms.svg",   "summary.json",
+      "lag-map.csv",        "lag-map.svg",        "VesculanOmni_1.txt",
+      "VesculanOmni_2.txt", "VesculanOmni_3.txt", "VesculanOmni_4.txt"};
   return names;
 }
 
@@ -54,8 +54,8 @@ OutputStaging::OutputStaging(const std::string& folder)
   folderExisted_ = kind == platform::PathKind::folder;
   if (folderExisted_) {
     if (const int denied = platform::checkFolderWritable(absolute_); denied != 0) {
-      throw CliFailure("cannot write into the output folder '" + folder_ + "': " +
-                       reason(denied) + "; choose another with --output");
+      throw CliFailure("cannot write into the output folder '" + folder_ + "': " + reason(denied) +
+                       "; choose another with --output");
     }
     checkTargets();
   } else {
@@ -79,8 +79,8 @@ OutputStaging::OutputStaging(const std::string& folder)
                                  : joined(absolute_, ".vesculan-staging-");
   staging_ = platform::createUniqueFolder(prefix, &error);
   if (staging_.empty()) {
-    throw CliFailure("cannot create a staging folder beside '" + folder_ + "': " +
-                     reason(error) + "; choose another output folder with --output");
+    throw CliFailure("cannot create a staging folder beside '" + folder_ + "': " + reason(error) +
+                     "; choose another output folder with --output");
   }
   newFolder_ = staging_ + "/new";
   previousFolder_ = staging_ + "/previous";
@@ -88,8 +88,8 @@ OutputStaging::OutputStaging(const std::string& folder)
   if (error == 0) error = platform::createFolder(previousFolder_.c_str());
   if (error != 0) {
     platform::removeFolderTree(staging_.c_str());
-    throw CliFailure("cannot create a staging folder beside '" + folder_ + "': " +
-                     reason(error) + "; choose another output folder with --output");
+    throw CliFailure("cannot create a staging folder beside '" + folder_ + "': " + reason(error) +
+                     "; choose another output folder with --output");
   }
 }
 

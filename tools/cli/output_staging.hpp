@@ -54,11 +54,11 @@ class OutputStaging {
   void checkTargets() const;
   std::string targetPath(const std::string& name) const;
 
-  std::string folder_;      // as given, for the reports
-  std::string absolute_;    // the output folder, absolute
+  std::string folder_;    // as given, for the reports
+  std::string absolute_;  // the output folder, absolute
   bool folderExisted_ = false;
-  std::string staging_;     // the staging folder
-  std::string newFolder_;   // staging_/new: the outputs of this run
+  std::string staging_;         // the staging folder
+  std::string newFolder_;       // staging_/new: the outputs of this run
   std::string previousFolder_;  // staging_/previous: old outputs moved aside
   std::vector<std::string> written_;
   bool placed_ = false;

@@ -4,9 +4,9 @@
 //
 // Shown only when standard error is a terminal, and only once the work has run for more
 // than 2 seconds (or the time showAfter sets); updated at most four times a second. It is
-// written where the cursor stands (the run's console line may be left open there) and moved over with backspaces,
-// so erasing it leaves the terminal line exactly as it was. When standard error is not a
-// terminal nothing is written.
+// written where the cursor stands (the run's console line may be left open there) and moved
+// over with backspaces, so erasing it leaves the terminal line exactly as it was. When standard
+// error is not a terminal nothing is written.
 //
 // Use: create it before the work, pass callback() as the progress callback, call finish()
 // when the work ends (the destructor calls it too).

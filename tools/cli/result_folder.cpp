@@ -20,8 +20,8 @@ std::string readOutput(const std::string& folder, const std::string& name) {
   const std::string path = folder + "/" + name;
   platform::WholeFileContent content = platform::readWholeRegularFile(path, SIZE_MAX);
   if (content.outcome != platform::WholeFileOutcome::read) {
-    const std::string reason = content.error != 0 ? std::strerror(content.error)
-                                                  : std::string("not a regular file");
+    const std::string reason =
+        content.error != 0 ? std::strerror(content.error) : std::string("not a regular file");
     throw CliFailure("cannot read '" + path + "': " + reason +
                      "; DIR is the output folder of vesculan transiograms");
   }
@@ -131,8 +131,9 @@ StoredResults readResultFolder(const std::string& folder) {
         row.to <= classCount && row.lag >= 1 && row.lag <= 1 << 20 &&
         (fields[6].empty() || read(fields[6], meanDistance));
     if (!valid) {
-      throw CliFailure(path + ":" + std::to_string(lineNumber) +
-                       ": not a line of the table vesculan writes; run vesculan transiograms again");
+      throw CliFailure(
+          path + ":" + std::to_string(lineNumber) +
+          ": not a line of the table vesculan writes; run vesculan transiograms again");
     }
     if (!fields[6].empty()) row.meanDistance = meanDistance;
     const auto key = std::make_pair(std::string(fields[0]), std::string(fields[1]));
@@ -157,12 +158,14 @@ StoredResults readResultFolder(const std::string& folder) {
   counts.distanceSums.assign(directions.size() * lags, 0);
   std::vector<double> meanDistances(directions.size() * lags, 0);
   for (const TableRow& row : rows) {
-    const size_t lagAt = static_cast<size_t>(row.direction) * lags + static_cast<size_t>(row.lag - 1);
-    counts.pairs[((static_cast<size_t>(row.direction) * classes + static_cast<size_t>(row.from - 1)) *
-                      classes +
-                  static_cast<size_t>(row.to - 1)) *
-                     lags +
-                 static_cast<size_t>(row.lag - 1)] = row.pairs;
+    const size_t lagAt =
+        static_cast<size_t>(row.direction) * lags + static_cast<size_t>(row.lag - 1);
+    counts
+        .pairs[((static_cast<size_t>(row.direction) * classes + static_cast<size_t>(row.from - 1)) *
+                    classes +
+                static_cast<size_t>(row.to - 1)) *
+                   lags +
+               static_cast<size_t>(row.lag - 1)] = row.pairs;
     counts.lagPairs[lagAt] += row.pairs;
     if (row.meanDistance) meanDistances[lagAt] = *row.meanDistance;
   }

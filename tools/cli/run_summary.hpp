@@ -11,10 +11,10 @@
 namespace vesculan::cli {
 
 struct RunFacts {
-  std::string input;             // as the command line names it
+  std::string input;  // as the command line names it
   const LoadedMap* map = nullptr;
   const Transiograms* result = nullptr;
-  std::string folder;            // the output folder as given
+  std::string folder;              // the output folder as given
   std::vector<std::string> files;  // the outputs written, in the folder
   double seconds = 0;
   int threads = 0;

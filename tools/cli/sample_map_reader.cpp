@@ -49,7 +49,8 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
                       "; check the name and the permissions");
   }
   if (isFailure(error, Failure::endOfFile)) {
-    return CliFailure(path + ": the file ends before all the cells its first line announces; "
+    return CliFailure(path +
+                      ": the file ends before all the cells its first line announces; "
                       "check its columns and rows");
   }
   if (isFailure(error, Failure::gridSideOutOfRange) ||

@@ -95,8 +95,9 @@ class ValueWalk {
     if (valuesBefore_ < 4) {
       header_[valuesBefore_] = value;
     } else if (value != 0 && value != -9999 && (value < 1 || value > classCount_)) {
-      found_ = OffendingValue{line,  column, std::string(token), ValueOffence::codeOutsideClassRange,
-                              false, value,  classCount_};
+      found_ =
+          OffendingValue{line,  column, std::string(token), ValueOffence::codeOutsideClassRange,
+                         false, value,  classCount_};
       return false;
     }
     ++valuesBefore_;
@@ -104,8 +105,9 @@ class ValueWalk {
   }
 
   bool offend(std::string_view token, int64_t line, int64_t column) {
-    found_ = OffendingValue{line, column, std::string(token), ValueOffence::notAnInteger,
-                            valuesBefore_ < 4, 0, classCount_};
+    found_ = OffendingValue{
+        line, column,     std::string(token), ValueOffence::notAnInteger, valuesBefore_ < 4,
+        0,    classCount_};
     return false;
   }
 

@@ -53,8 +53,9 @@ plot::FigureData figureDataOfResult(const Transiograms& result,
   data.cellSize = cellSize;
   data.unit = unit.value_or("");
   for (const int code : drawn) {
-    const ClassDescription* described =
-        code <= static_cast<int>(classes.size()) ? &classes[static_cast<size_t>(code - 1)] : nullptr;
+    const ClassDescription* described = code <= static_cast<int>(classes.size())
+                                            ? &classes[static_cast<size_t>(code - 1)]
+                                            : nullptr;
     data.classes.push_back(
         {code, described && described->name ? *described->name : "", result.proportion(code)});
   }

@@ -52,8 +52,8 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
   for (int index = 0; index < static_cast<int>(plan.directions.size()); ++index) {
     plan.reportedDirections.push_back(index);
   }
-  plan.reportedLags = arguments.maxLag.value_or(
-      defaultMaxLag(grid.columns(), grid.rows(), arguments.width));
+  plan.reportedLags =
+      arguments.maxLag.value_or(defaultMaxLag(grid.columns(), grid.rows(), arguments.width));
   plan.countedLags = plan.reportedLags;
   if (arguments.legacyFiles) {
     if (grid.classCount() > kResultFileClasses) {
@@ -82,7 +82,7 @@ void checkFigureClasses(const FigureOptions& figure, int classCount) {
   for (const int code : figure.classes) {
     if (code > classCount) {
       throw CliFailure("--classes names class " + std::to_string(code) +
-                         ", and the map's classes are 1.." + std::to_string(classCount));
+                       ", and the map's classes are 1.." + std::to_string(classCount));
     }
   }
 }
@@ -140,12 +140,13 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
     if (error.operation() == ErrorOperation::write || error.operation() == ErrorOperation::open ||
         error.operation() == ErrorOperation::close) {
       throw CliFailure("cannot write '" + staging.folder() + "/" + error.fileName() +
-                       "': " + error.message() + "; make room or choose another output folder with --output");
+                       "': " + error.message() +
+                       "; make room or choose another output folder with --output");
     }
     throw CliFailure(std::string("cannot write the result files: ") + error.what());
   }
-  for (const char* name : {"VesculanOmni_1.txt", "VesculanOmni_2.txt", "VesculanOmni_3.txt",
-                           "VesculanOmni_4.txt"}) {
+  for (const char* name :
+       {"VesculanOmni_1.txt", "VesculanOmni_2.txt", "VesculanOmni_3.txt", "VesculanOmni_4.txt"}) {
     int error = 0;
     if (platform::pathKind(staging.stagedPath(name).c_str(), &error) ==
         platform::PathKind::regularFile) {
@@ -172,12 +173,14 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   platform::installInterruptHandler();
   const std::string folder = outputFolderFor(arguments);
   if (platform::absolutePath(folder) == platform::absolutePath(arguments.input)) {
-    throw CliFailure("the output folder '" + folder + "' is INPUT itself; choose another with --output");
+    throw CliFailure("the output folder '" + folder +
+                     "' is INPUT itself; choose another with --output");
   }
   int error = 0;
   if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
   }
+  if (arguments.lagMapOffset) checkLagMapsAvailable();
   OutputStaging staging(folder);
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();
@@ -219,8 +222,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   facts.files = staging.written();
   facts.files.push_back("summary.json");
   facts.threads = arguments.threads > 0 ? arguments.threads : platform::usableCoreCount();
-  facts.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   staging.writeOutput("summary.json", formatSummaryJson(facts));
   stopIfInterrupted();
   // From here on the outputs go in place whatever comes; summary.json last.
