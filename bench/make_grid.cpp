@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "synthetic_grid.hpp"
 
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   const int32_t classes = std::atoi(argv[3]);
   const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
   const std::string path = argc > 5 ? argv[5] : "sampledata.txt";
-  auto grid = std::make_unique<vesculan::SampleGrid>();
-  vesculan::bench::fillSyntheticGrid(*grid, columns, rows, classes, 0.05, seed);
+  const std::vector<int32_t> cells =
+      vesculan::bench::makeSyntheticCells(columns, rows, classes, 0.05, seed);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     std::perror(path.c_str());
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     line.clear();
     for (int32_t column = 1; column <= columns; ++column) {
       if (column > 1) line += ' ';
-      line += std::to_string(grid->cell(column, row));
+      line += std::to_string(cells[static_cast<size_t>(row - 1) * columns + (column - 1)]);
     }
     line += "\r\n";
     std::fwrite(line.data(), 1, line.size(), file);

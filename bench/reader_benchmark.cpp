@@ -18,7 +18,6 @@
 
 #include "input/sample_grid_reader.hpp"
 #include "model/limits.hpp"
-#include "model/sample_grid.hpp"
 
 namespace {
 

@@ -46,19 +46,21 @@ timed() {
 }
 
 if [ "$part" != runs ]; then
-echo "== The engine alone (same process: engine, transforms alone, reference) =="
-small_filter='^(engine|chooser|reference|engineTransformsOnly)/(100|300|1000|20)/'
-"$benchmark" --benchmark_filter="$small_filter" 2>/dev/null | grep -E '^(engine|chooser|reference)'
+echo "== The engine alone (same process: engine, transforms alone, plain loop) =="
+small_filter='^(engine|reference|engineTransformsOnly)/(20|100|300|1000)/'
+"$benchmark" --benchmark_filter="$small_filter" 2>/dev/null | grep -E '^(engine|reference)'
 if [ "$quick" != 1 ]; then
-  for cores in "$all_cores" 2; do
-    if [ "$cores" = "$all_cores" ]; then pin=(); else pin=(taskset -c 0,1); fi
-    echo "-- 3000 x 3000, 35 classes, width 2, $cores cores"
-    "${pin[@]}" "$benchmark" --benchmark_filter='^engineTransformsOnly/3000' 2>/dev/null |
-      grep -E '^engine'
-    timed "engine 3000 x 3000 x 35, width 2" "$cores" \
-      "${pin[@]}" "$benchmark" --benchmark_filter='^engine/3000'
-    grep -E '^engine' "$scratch/out.txt"
+  # columns/rows/classes/width/lags (0: all)/directions (0: omni, 1: four quarters and omni)
+  for filter in 'engineTransformsOnly/3000' 'engine/3000/3000/35/2/0/0' 'engine/3000/3000/35/2/0/1' \
+                'engine/3000/3000/35/2/200/1' 'engine/3000/3000/35/1/0/0' \
+                'engine/3000/3000/35/1/200/0' 'lagMap/3000/3000/35/100' 'engineWithBudget/8000'; do
+    timed "$filter" "$all_cores" "$benchmark" --benchmark_filter="^$filter"
+    grep -E '^(engine|lagMap)' "$scratch/out.txt" || cat "$scratch/out.txt"
   done
+  echo "-- 2 cores"
+  timed "engine/3000/3000/35/2/0/0" 2 taskset -c 0,1 "$benchmark" \
+    --benchmark_filter='^engine/3000/3000/35/2/0/0'
+  grep -E '^engine' "$scratch/out.txt"
 fi
 echo
 fi

@@ -3,18 +3,14 @@
 #include <random>
 #include <vector>
 
-#include "model/limits.hpp"
+
 
 namespace vesculan::bench {
 
-void fillSyntheticGrid(SampleGrid& grid, int32_t columns, int32_t rows, int32_t classCount,
-                       double noDataShare, uint32_t seed) {
+std::vector<int32_t> makeSyntheticCells(int32_t columns, int32_t rows, int32_t classCount,
+                                        double noDataShare, uint32_t seed) {
+  std::vector<int32_t> cells(static_cast<size_t>(columns) * static_cast<size_t>(rows));
   std::mt19937 random(seed);
-  grid.columnCount = columns;
-  grid.rowCount = rows;
-  grid.firstClass = 1;
-  grid.lastClass = classCount;
-  grid.classCount = classCount;
   // Patches: a coarse random field of classes, 6 x 6 cells per patch, with ragged borders
   // (a cell takes a neighbouring patch's class now and then).
   constexpr int32_t kPatch = 6;
@@ -34,10 +30,11 @@ void fillSyntheticGrid(SampleGrid& grid, int32_t columns, int32_t rows, int32_t 
         patchRow = std::max(0, patchRow + jitter(random) / 2);
       }
       int32_t code = patches[static_cast<size_t>(patchRow) * patchColumns + patchColumn];
-      if (share(random) < noDataShare) code = share(random) < 0.5 ? 0 : kNoDataCode;
-      grid.cell(column, row) = code;
+      if (share(random) < noDataShare) code = share(random) < 0.5 ? 0 : -9999;
+      cells[static_cast<size_t>(row - 1) * columns + (column - 1)] = code;
     }
   }
+  return cells;
 }
 
 }  // namespace vesculan::bench

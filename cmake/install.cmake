@@ -22,3 +22,14 @@ install(FILES ${PROJECT_BINARY_DIR}/VesculanOmniConfig.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VesculanOmni)
 
 install(FILES docs/vesculan-omni.1 docs/vesculan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Python package: the extension module and the pure-Python files, into the Python
+# package folder under the prefix (Debian's layout: lib/python3/dist-packages).
+if(TARGET vesculan_python_core)
+  set(VESCULAN_PYTHON_INSTALL_DIR lib/python3/dist-packages CACHE STRING
+      "Where the Python package vesculan is installed, under the prefix")
+  install(TARGETS vesculan_python_core LIBRARY DESTINATION ${VESCULAN_PYTHON_INSTALL_DIR}/vesculan)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/vesculan/
+          DESTINATION ${VESCULAN_PYTHON_INSTALL_DIR}/vesculan
+          FILES_MATCHING PATTERN "*.py" PATTERN "*.pyi" PATTERN "py.typed")
+endif()

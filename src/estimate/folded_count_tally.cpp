@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/failure_report.hpp"
+#include "estimate/count_failures.hpp"
 
 namespace vesculan {
 namespace {
@@ -21,7 +21,33 @@ inline double nearestWhole(double value) noexcept {
 void FoldedCountTally::reset(int32_t outsideBin) {
   outsideBin_ = outsideBin;
   for (std::vector<double>& sums : sums_) sums.assign(static_cast<size_t>(outsideBin) + 1, 0.0);
+  distanceSums_.assign(static_cast<size_t>(outsideBin) + 1, 0.0);
   exact_ = 1;
+}
+
+void FoldedCountTally::addLinesWithDistances(const double* values, int64_t valueStride,
+                                             const uint16_t* bins, int64_t binStride,
+                                             int32_t lineCount, int32_t lineLength,
+                                             double scale, double countBound,
+                                             int32_t firstColumnOffset) {
+  const double upperBound = countBound + kRoundingTolerance;
+  int exact = 1;
+  for (int32_t line = 0; line < lineCount; ++line) {
+    const double* lineValues = values + line * valueStride;
+    const uint16_t* lineBins = bins + line * binStride;
+    const int64_t a = firstColumnOffset + line;
+    for (int32_t b = 0; b < lineLength; ++b) {
+      const double value = lineValues[b] * scale;
+      const double whole = nearestWhole(value);
+      exact &= static_cast<int>(value >= -kRoundingTolerance) &
+               static_cast<int>(value <= upperBound) &
+               static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
+      const uint16_t bin = lineBins[b];
+      sums_[0][bin] += whole;
+      distanceSums_[bin] += whole * std::sqrt(static_cast<double>(a * a + int64_t{b} * b));
+    }
+  }
+  exact_ &= exact;
 }
 
 void FoldedCountTally::addLines(const double* values, int64_t valueStride,
@@ -76,6 +102,9 @@ void FoldedCountTally::add(const FoldedCountTally& other) {
       sums[bin] += otherSums[bin];
     }
   }
+  for (size_t bin = 0; bin < distanceSums_.size() && bin < other.distanceSums_.size(); ++bin) {
+    distanceSums_[bin] += other.distanceSums_[bin];
+  }
   exact_ &= other.exact_;
 }
 
@@ -105,7 +134,7 @@ void verifyFoldedTally(const FoldedCountTally& tally, int64_t zeroOffset,
                            tally.outsideCount() == 0 &&
                            zeroOffset == (sameClass ? firstClassCells : 0);
   if (!tally.exact() || !totalsAgree) {
-    throw makeFailureReport(Failure::countVerificationFailed, FailureOperation::none);
+    failVerification();
   }
 }
 

@@ -27,6 +27,12 @@ class FoldedCountTally {
                 int64_t binStride, int32_t lineCount, int32_t lineLength, double scale,
                 double countBound);
 
+  // As addLines, and also sums every whole count times the distance of its offset per bin:
+  // line i holds column offset firstColumnOffset + i, value b of a line row offset b.
+  void addLinesWithDistances(const double* values, int64_t valueStride, const uint16_t* bins,
+                             int64_t binStride, int32_t lineCount, int32_t lineLength,
+                             double scale, double countBound, int32_t firstColumnOffset);
+
   // Adds another tally's sums (of the same bins).
   void add(const FoldedCountTally& other);
 
@@ -34,6 +40,8 @@ class FoldedCountTally {
   bool exact() const noexcept { return exact_ != 0; }
   // The pairs of a bin; bin 0 holds the pairs that are not stored.
   int64_t binCount(int32_t bin) const noexcept;
+  // The distances of a bin's pairs, summed (by addLinesWithDistances).
+  double distanceSum(int32_t bin) const noexcept { return distanceSums_[static_cast<size_t>(bin)]; }
   // The pairs of every bin but the outside one.
   int64_t total() const noexcept;
   // The count of the outside bin (0 when the values beyond the grid were 0).
@@ -44,6 +52,7 @@ class FoldedCountTally {
   // share a lag, do not wait on each other's additions.
   static constexpr int32_t kCopies = 4;
   std::array<std::vector<double>, kCopies> sums_;
+  std::vector<double> distanceSums_;
   int32_t outsideBin_ = 0;
   int exact_ = 1;
 };

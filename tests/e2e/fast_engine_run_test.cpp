@@ -1,15 +1,13 @@
 // A run large enough to count with the FFT engine writes the same result files as the plain
 // pair loop does.
 
-#include <memory>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "estimate/lag_binning.hpp"
-#include "estimate/pair_counting.hpp"
-#include "input/sample_grid_reader.hpp"
+#include "estimate/pair_counter_choice.hpp"
 #include "model/transiograms_builder.hpp"
 #include "support/program_run.hpp"
 #include "vesculan/vesculan.hpp"
@@ -76,21 +74,16 @@ TEST(FastEngineRun, ResultFilesEqualThoseOfThePlainPairLoop) {
   struct Case {
     int columns, rows, classCount, width;
   };
-  const Case cases[] = {{61, 43, 11, 1}, {37, 80, 4, 3}, {200, 16, 26, 2}};
+  const Case cases[] = {{61, 43, 11, 1}, {37, 80, 4, 3}, {200, 40, 26, 2}};
   for (const Case& c : cases) {
     const std::string gridText = patchyGrid(c.columns, c.rows, c.classCount, 17u + c.columns);
     {
-      auto grid = std::make_unique<SampleGrid>();
-      TextSource source = TextSource::fromBytes(gridText, "sampledata.txt");
-      const Grid read = readSampleGrid(source, kConsoleGridLimits);
-      grid->columnCount = read.columns();
-      grid->rowCount = read.rows();
-      for (int row = 1; row <= read.rows(); ++row) {
-        for (int column = 1; column <= read.columns(); ++column) {
-          grid->cell(column, row) = read.code(column, row);
-        }
-      }
-      ASSERT_EQ(choosePairCounter(*grid, c.classCount), PairCounterChoice::correlationEngine)
+      const Grid grid = readSampleText(gridText);
+      PairCountJob job;
+      job.grid = &grid;
+      job.lagWidth = c.width;
+      job.lagCount = computeLagCount(grid.columns(), grid.rows(), c.width);
+      ASSERT_EQ(choosePairCounter(job), PairCounterKind::correlationEngine)
           << c.columns << " x " << c.rows << " must take the engine";
     }
     ScratchFolder run;

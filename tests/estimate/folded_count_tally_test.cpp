@@ -20,7 +20,7 @@ struct TinyFold {
   static constexpr int32_t kColumns = 4;
   static constexpr int32_t kRows = 3;
   std::vector<double> values = std::vector<double>(kColumns * kRows, 0.0);
-  OffsetLagTable lags{3, 2, 1, kColumns, kRows};
+  OffsetLagTable lags{3, 2, 1, 100, 2 * (kColumns - 1), 2 * (kRows - 1), kColumns, kRows};
 
   TinyFold() {
     at(0, 0) = 4 * 3;

@@ -1,0 +1,27 @@
+"""VesculanOmni for Python: exact experimental transiograms of categorical maps.
+
+    import numpy as np
+    import vesculan
+
+    cells, class_count = vesculan.read_sample_file("sampledata.txt")
+    result = vesculan.transiograms(cells, width=2)
+    result.probabilities[0, 1, 0]      # from class 1 to class 2 at lag 1
+    result.to_csv("transiograms.csv")
+
+The count runs in the C++ library, on every core and without the GIL.
+"""
+
+from . import _core
+from ._errors import Error
+from ._estimate import Transiograms, read_sample_file, transiograms
+from ._raster import Raster, read_raster
+
+__version__ = _core.library_version()
+
+# Shown as vesculan.Error and so on, where they are meant to be used from.
+for _public in (Error, Raster, Transiograms):
+    _public.__module__ = __name__
+del _public
+
+__all__ = ["Error", "Raster", "Transiograms", "read_raster", "read_sample_file",
+           "transiograms", "__version__"]

@@ -1,0 +1,248 @@
+"""Transiograms of a numpy array: the arguments, the call and the result object."""
+
+import numbers
+import operator
+
+import numpy as np
+
+from . import _core
+from . import _tidy
+from ._errors import Error
+from ._progress import TerminalProgress
+
+# The library's code for an argument outside its range (a direction's tolerance, say).
+_ARGUMENT_OUT_OF_RANGE = 6609
+_LARGEST_WIDTH = 100
+
+
+class Transiograms:
+    """Experimental transiograms of one grid, as numpy arrays that own their memory.
+
+    Without directions the arrays are indexed ``[from - 1, to - 1, lag - 1]``; with
+    directions a leading axis runs over them in the order given.
+
+    Attributes:
+        probabilities: float64, (K, K, L) or (D, K, K, L): pairs / from_pairs, NaN exactly
+            where from_pairs is 0.
+        pairs: int64, same shape: the pairs of cells of the from- and to-class in the lag.
+        from_pairs: int64, (K, L) or (D, K, L): pairs summed over the to-classes.
+        lag_centres: int64, (L,): the lag centres as the result files print them,
+            lag * width - width // 2.
+        mean_distances: float64, (L,) or (D, L): the mean distance of the lag's pairs in
+            cell widths, NaN where the lag holds no pair.
+        proportions: float64, (K,): the cells of each class over the valid cells.
+        class_cells: int64, (K,): the cells of each class.
+        valid_cells: the cells that hold data.
+        classes: int64, (K,): the class codes 1..K.
+        width: the lag tolerance width in cell widths.
+        directions: None without directions, else a tuple of (azimuth, tolerance) pairs in
+            degrees, the azimuth brought into [0, 360).
+    """
+
+    def __init__(self, estimate, directional):
+        self._estimate = estimate
+        arrays = estimate.arrays(with_direction_axis=directional)
+        self._directions = tuple((float(a), float(t)) for a, t in arrays["directions"])
+        self.directions = self._directions if directional else None
+        self.pairs = arrays["pairs"]
+        self.from_pairs = arrays["from_pairs"]
+        self.probabilities = arrays["probabilities"]
+        self.mean_distances = arrays["mean_distances"]
+        self.lag_centres = arrays["lag_centres"]
+        self.proportions = arrays["proportions"]
+        self.class_cells = arrays["class_cells"]
+        self.valid_cells = int(arrays["valid_cells"])
+        self.width = int(arrays["width"])
+        self.classes = np.arange(1, len(self.proportions) + 1, dtype=np.int64)
+
+    def __repr__(self):
+        return ("<vesculan.Transiograms: %d classes, %d lags of width %d, %s>" %
+                (len(self.classes), len(self.lag_centres), self.width,
+                 "omnidirectional" if self.directions is None
+                 else "%d directions" % len(self.directions)))
+
+    def _directional(self, name):
+        """An array with the direction axis, also for a result without directions."""
+        array = getattr(self, name)
+        return array if self.directions is not None else array[np.newaxis]
+
+    def _direction_list(self):
+        return self._directions
+
+    def to_csv(self, path, cell_size=None):
+        """Writes the tidy CSV table to ``path``: the header
+        ``direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p`` and
+        one line for every direction, from-class, to-class and lag, in that order, ending in
+        LF. ``direction`` is ``omni`` for the whole circle (tolerance empty), else the
+        azimuth; ``h`` the lag centre; ``distance`` the mean distance times ``cell_size``
+        (empty without it); ``p`` is empty where the from-class has no pairs, the distances
+        where the lag holds none. Reals are written in the shortest form that reads back as
+        the same double. The file replaces an existing one only when complete. Raises
+        vesculan.Error when it cannot be written."""
+        self._estimate.write_tidy_csv(path, None if cell_size is None else float(cell_size))
+
+    def to_dataframe(self, cell_size=None):
+        """The tidy table of ``to_csv`` as a pandas DataFrame (empty fields are NaN;
+        ``direction`` holds ``"omni"`` or the azimuth). Raises ImportError without pandas."""
+        try:
+            import pandas
+        except ImportError as missing:
+            raise ImportError("to_dataframe needs pandas (Debian package python3-pandas)") \
+                from missing
+        columns = _tidy.tidy_columns(self, None if cell_size is None else float(cell_size))
+        return pandas.DataFrame({name: columns[name] for name in _tidy.COLUMNS})
+
+    def to_svg(self, path, cell_size=None):
+        """Draws the transiograms as an SVG figure: one panel per class pair with a curve
+        for each direction (a gap where the from-class has no pairs), the proportions as
+        dashed lines; with ``cell_size`` the lags are labelled in map units. The figure is
+        written under a temporary name beside ``path`` and then renamed over it."""
+        document = self._estimate.render_svg(None if cell_size is None else float(cell_size))
+        _tidy.replace_file(path, document.encode("utf-8"))
+
+    def write_result_files(self, folder):
+        """Writes the console program's result files ``VesculanOmni_1.txt`` .. into
+        ``folder``, byte for byte as ``vesculan-omni`` writes them for the same grid and
+        width (omnidirectional results of at most 35 classes and 3000 lags). Raises
+        vesculan.Error, for example when the folder does not exist."""
+        self._estimate.write_result_files(folder)
+
+
+def _integer(name, value, smallest, largest=None):
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (numbers.Integral,
+                                                                      np.integer)):
+        raise ValueError("%s must be an integer, not %r" % (name, value))
+    value = operator.index(value)
+    if value < smallest or (largest is not None and value > largest):
+        limit = ("%d or more" % smallest if largest is None
+                 else "%d to %d" % (smallest, largest))
+        raise ValueError("%s of %d: it must be %s" % (name, value, limit))
+    return value
+
+
+def _cell_array(cells):
+    """The cells as an array without copying, and the mask of a masked array (or None)."""
+    mask = None
+    if np.ma.isMaskedArray(cells):
+        if np.ma.getmask(cells) is not np.ma.nomask:
+            mask = np.ma.getmaskarray(cells)
+        cells = np.ma.getdata(cells)
+    cells = np.asarray(cells)
+    if cells.ndim != 2:
+        raise ValueError("cells must be a 2-D array (rows, columns), not %d-D with shape %s"
+                         % (cells.ndim, cells.shape))
+    if cells.dtype.kind not in "iu":
+        hint = (" (whole-numbered values can be converted with cells.astype(int))"
+                if cells.dtype.kind == "f" else "")
+        raise ValueError("cells must hold integer class codes, not %s%s" % (cells.dtype, hint))
+    if not cells.dtype.isnative:
+        cells = cells.astype(cells.dtype.newbyteorder("="))
+    return cells, mask
+
+
+def _no_data_values(nodata):
+    if nodata is None:
+        return []
+    if isinstance(nodata, (numbers.Integral, np.integer)):
+        nodata = [nodata]
+    values = []
+    for value in nodata:
+        if isinstance(value, (bool, np.bool_)) or not isinstance(value, (numbers.Integral,
+                                                                          np.integer)):
+            raise ValueError("nodata values must be integers, not %r" % (value,))
+        values.append(int(value))
+    return values
+
+
+def _direction_sectors(directions, tolerance):
+    if directions is None:
+        return []
+    if isinstance(directions, numbers.Real):
+        directions = [directions]
+    sectors = []
+    for entry in directions:
+        if isinstance(entry, numbers.Real):
+            azimuth, width = entry, tolerance
+        else:
+            try:
+                azimuth, width = entry
+            except (TypeError, ValueError):
+                raise ValueError("a direction is an azimuth or an (azimuth, tolerance) pair, "
+                                 "not %r" % (entry,)) from None
+        sectors.append((float(azimuth), float(width)))
+    if not sectors:
+        raise ValueError("directions must name at least one direction (or be None)")
+    return sectors
+
+
+def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
+                 directions=None, tolerance=22.5, threads=None, progress=False):
+    """Counts the experimental transiograms of a categorical grid.
+
+    Args:
+        cells: a 2-D integer numpy array of class codes, rows first, the first row north
+            (any integer dtype, any memory order), or a masked array whose mask marks cells
+            without data.
+        width: the lag tolerance width in cell widths, 1 to 100: lag L holds the pairs at
+            distances d with L - 0.99 <= d / width < L + 0.01.
+        class_count: the number of classes K; the codes are 1..K. Default: the largest code
+            present. A code below 1 that is no no-data value, or above class_count, raises
+            ValueError naming the code and its (row, column).
+        nodata: the values that mark cells without data (an integer or a sequence).
+        max_lag: report lags 1..max_lag; default: the console program's lag count (the grid's
+            diagonal over the width, rounded).
+        directions: None for the omnidirectional transiograms, else a sequence of azimuths
+            in degrees clockwise from north (towards the first row), each the sector
+            [azimuth - tolerance, azimuth + tolerance) of the offset from the first cell of a
+            pair to the second; an entry may be an (azimuth, tolerance) pair of its own. A
+            tolerance of 180 is the whole circle, so the omnidirectional result can be one
+            of the directions.
+        tolerance: the half-width of each direction's sector in degrees: above 0 and at
+            most 90, or 180.
+        threads: the cores to count on; None uses every core the process may use.
+        progress: True shows the share counted on standard error when it is a terminal; a
+            callable is called with the share done (0 to 1) instead.
+
+    Returns:
+        Transiograms; with directions every array has a leading direction axis.
+
+    Raises:
+        ValueError for arguments and cells that cannot be counted, vesculan.Error for a
+        library failure (such as a job beyond the memory budget), KeyboardInterrupt when
+        Ctrl-C stops the count (within about a second). The GIL is released while counting.
+    """
+    array, mask = _cell_array(cells)
+    width = _integer("width", width, 1, _LARGEST_WIDTH)
+    if class_count is not None:
+        class_count = _integer("class_count", class_count, 1)
+    if max_lag is not None:
+        max_lag = _integer("max_lag", max_lag, 1)
+    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+    sectors = _direction_sectors(directions, tolerance)
+    display = None
+    if callable(progress):
+        callback = progress
+    elif progress:
+        display = TerminalProgress()
+        callback = display
+    else:
+        callback = None
+    try:
+        estimate = _core.estimate(array, mask, _no_data_values(nodata), class_count, width,
+                                  max_lag, sectors, thread_count, callback)
+    except Error as failure:
+        if failure.code == _ARGUMENT_OUT_OF_RANGE:
+            raise ValueError(failure.detail or str(failure)) from failure
+        raise
+    finally:
+        if display is not None:
+            display.finish()
+    return Transiograms(estimate, directional=directions is not None)
+
+
+def read_sample_file(path):
+    """Reads a grid in the free-form sample layout (``sampledata.txt``) and returns
+    ``(cells, class_count)``: an int32 array (rows, columns), the first row first, holding
+    the codes as the file gives them (0 and -9999 for no data), and the class count of the
+    file's class range. Raises vesculan.Error when the file cannot be read."""
+    return _core.read_sample_file(path)

@@ -1,0 +1,22 @@
+#pragma once
+// The failures of a pair count, each thrown through one function.
+
+#include <cstddef>
+
+namespace vesculan {
+
+// The progress callback asked to stop (6607).
+[[noreturn]] void failCancelled();
+// The job needs more memory than its budget allows, even with the fewest class spectra
+// resident (6608); names both figures.
+[[noreturn]] void failBeyondBudget(std::size_t neededBytes, std::size_t budgetBytes);
+// The system refused memory.
+[[noreturn]] void failOutOfMemory();
+// A count failed its exactness check (6606).
+[[noreturn]] void failVerification();
+
+// The failure numbers of the two failures that have no catalogue entry yet.
+inline constexpr int kCancelledFailureNumber = 6607;
+inline constexpr int kBeyondBudgetFailureNumber = 6608;
+
+}  // namespace vesculan

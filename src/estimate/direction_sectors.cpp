@@ -1,0 +1,73 @@
+#include "estimate/direction_sectors.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace vesculan {
+
+int32_t azimuthOctant(int64_t dc, int64_t dr) noexcept {
+  const int64_t east = dc;
+  const int64_t north = -dr;
+  if (east >= 0 && north > 0) return east < north ? 0 : 1;
+  if (east > 0 && north <= 0) return -north < east ? 2 : 3;
+  if (east <= 0 && north < 0) return -east < -north ? 4 : 5;
+  return north < -east ? 6 : 7;  // east < 0, north >= 0
+}
+
+double azimuthDegrees(int64_t dc, int64_t dr) noexcept {
+  double degrees = std::atan2(static_cast<double>(dc), static_cast<double>(-dr)) * 180.0 /
+                   std::numbers::pi;
+  if (degrees < 0.0) degrees += 360.0;
+  if (degrees >= 360.0) degrees -= 360.0;
+  return degrees;
+}
+
+DirectionSectors::Edge DirectionSectors::makeEdge(double degrees) noexcept {
+  Edge edge;
+  edge.degrees = degrees;
+  if (std::fmod(degrees, 45.0) == 0.0) edge.octant = static_cast<int32_t>(degrees / 45.0);
+  return edge;
+}
+
+DirectionSectors::DirectionSectors(std::span<const Direction> directions) {
+  for (const Direction& direction : directions) {
+    Sector sector;
+    if (direction.tolerance >= 180.0) {
+      sector.wholeCircle = true;
+    } else {
+      double start = std::fmod(direction.azimuth - direction.tolerance, 360.0);
+      if (start < 0.0) start += 360.0;
+      if (start >= 360.0) start -= 360.0;
+      double end = start + 2.0 * direction.tolerance;
+      sector.wraps = end > 360.0;
+      if (sector.wraps) end -= 360.0;
+      sector.start = makeEdge(start);
+      sector.end = makeEdge(end);
+    }
+    sectors_.push_back(sector);
+  }
+}
+
+bool DirectionSectors::atOrPast(const Edge& edge, int32_t octant, double azimuth) noexcept {
+  return edge.octant >= 0 ? octant >= edge.octant : azimuth >= edge.degrees;
+}
+
+bool DirectionSectors::contains(int32_t direction, int64_t dc, int64_t dr) const noexcept {
+  const Sector& sector = sectors_[static_cast<size_t>(direction)];
+  if (sector.wholeCircle) return true;
+  const int32_t octant = azimuthOctant(dc, dr);
+  const bool exactOnly = sector.start.octant >= 0 && sector.end.octant >= 0;
+  const double azimuth = exactOnly ? 0.0 : azimuthDegrees(dc, dr);
+  const bool afterStart = atOrPast(sector.start, octant, azimuth);
+  const bool beforeEnd = !atOrPast(sector.end, octant, azimuth);
+  return sector.wraps ? afterStart || beforeEnd : afterStart && beforeEnd;
+}
+
+bool DirectionSectors::allWholeCircles() const noexcept {
+  for (const Sector& sector : sectors_) {
+    if (!sector.wholeCircle) return false;
+  }
+  return true;
+}
+
+}  // namespace vesculan
