@@ -172,6 +172,100 @@ TEST(VesculanCommand, TheDefaultLagIsHalfTheShorterSideAndTheOutputFolderIsRepla
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"out", "strip.txt"}));
 }
 
+TEST(VesculanCommand, TheLagMapHoldsThePairsOfEveryOffsetAsThePlainLoopCountsThem) {
+  ScratchFolder folder;
+  // A small grid with cells without data.
+  const int columns = 9, rows = 7, classes = 3, reach = 3;
+  std::mt19937 generator(23);
+  std::uniform_int_distribution<int> pick(-1, classes);
+  std::vector<int> cells;
+  std::string text = "9 7\n1 3\n";
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const int code = pick(generator) < 0 ? -9999 : std::max(1, pick(generator));
+      cells.push_back(code);
+      text += std::to_string(code) + (column + 1 < columns ? " " : "\n");
+    }
+  }
+  folder.write("small.txt", text);
+  const ProgramResult result = runVesculan(
+      folder, {"transiograms", "small.txt", "--lag-map", std::to_string(reach), "--output", "out"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  // pairs[from][to][dr][dc] by the plain loop over every ordered pair of cells with data.
+  const int side = 2 * reach + 1;
+  std::vector<int64_t> pairs(static_cast<size_t>(classes * classes * side * side), 0);
+  const auto at = [&](int from, int to, int dr, int dc) -> int64_t& {
+    return pairs[static_cast<size_t>((((from - 1) * classes + to - 1) * side + dr + reach) * side +
+                                     dc + reach)];
+  };
+  for (int first = 0; first < columns * rows; ++first) {
+    for (int second = 0; second < columns * rows; ++second) {
+      const int dr = second / columns - first / columns;
+      const int dc = second % columns - first % columns;
+      if (first == second || std::abs(dr) > reach || std::abs(dc) > reach) continue;
+      if (cells[first] < 1 || cells[second] < 1) continue;
+      ++at(cells[first], cells[second], dr, dc);
+    }
+  }
+  const std::vector<std::string> table = lines(folder.read("out/lag-map.csv"));
+  ASSERT_EQ(table.size(), 1u + classes * classes * (side * side - 1));
+  EXPECT_EQ(table[0], "from,to,dr,dc,pairs,from_pairs,p");
+  size_t index = 1;
+  for (int from = 1; from <= classes; ++from) {
+    for (int to = 1; to <= classes; ++to) {
+      for (int dr = -reach; dr <= reach; ++dr) {
+        for (int dc = -reach; dc <= reach; ++dc) {
+          if (dr == 0 && dc == 0) continue;
+          int64_t fromPairs = 0;
+          for (int any = 1; any <= classes; ++any) fromPairs += at(from, any, dr, dc);
+          std::string expected = std::to_string(from) + "," + std::to_string(to) + "," +
+                                 std::to_string(dr) + "," + std::to_string(dc) + "," +
+                                 std::to_string(at(from, to, dr, dc)) + "," +
+                                 std::to_string(fromPairs) + ",";
+          ASSERT_EQ(table[index].substr(0, expected.size()), expected) << index;
+          const std::string p = table[index].substr(expected.size());
+          if (fromPairs == 0) {
+            EXPECT_EQ(p, "");
+          } else {
+            EXPECT_EQ(std::stod(p), static_cast<double>(at(from, to, dr, dc)) / fromPairs);
+          }
+          ++index;
+        }
+      }
+    }
+  }
+  const std::string figure = folder.read("out/lag-map.svg");
+  EXPECT_NE(figure.find("id=\"lag-map-2-2\""), std::string::npos);
+  EXPECT_EQ(figure.find("id=\"lag-map-1-2\""), std::string::npos);
+  EXPECT_NE(folder.read("out/summary.json").find("\"lag-map.csv\",\n    \"lag-map.svg\""),
+            std::string::npos);
+}
+
+TEST(VesculanCommand, DirectionsGiveOneBlockAndOneCurveEachBesideTheResultFiles) {
+  ScratchFolder folder;
+  folder.write("soil.txt", soilMap());
+  const ProgramResult result =
+      runVesculan(folder, {"transiograms", "soil.txt", "--directions", "0,90", "--max-lag", "5",
+                           "--legacy-files", "--output", "out"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(result.standardOutput.find("Directions:  0 +/- 22.5 degrees, 90 +/- 22.5 degrees\n"),
+            std::string::npos);
+  const std::vector<std::string> table = lines(folder.read("out/transiograms.csv"));
+  ASSERT_EQ(table.size(), 1u + 2 * 9 * 5);
+  EXPECT_EQ(table[1].rfind("0,22.5,1,1,1,", 0), 0u) << table[1];
+  EXPECT_EQ(table[1 + 45].rfind("90,22.5,1,1,1,", 0), 0u) << table[46];
+  const std::string summary = folder.read("out/summary.json");
+  EXPECT_NE(summary.find("\"azimuth\": 90,\n      \"tolerance\": 22.5"), std::string::npos);
+  EXPECT_EQ(summary.find("\"tolerance\": 180"), std::string::npos);
+  const std::string figure = folder.read("out/transiograms.svg");
+  EXPECT_NE(figure.find("id=\"curve-3-3-2\""), std::string::npos);
+  // The result files stay omnidirectional and whole.
+  ScratchFolder console;
+  console.write("sampledata.txt", soilMap());
+  ASSERT_EQ(runVesculanOmni(console.path(), "1\n").exitStatus, 0);
+  EXPECT_EQ(folder.read("out/VesculanOmni_1.txt"), console.read("VesculanOmni_1.txt"));
+}
+
 TEST(VesculanCommand, RefusalsSayWhatIsWrongAndEndWithTheirStatus) {
   struct Case {
     std::string input;

@@ -175,7 +175,7 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
     toleranceGiven = true;
   });
   walk.withValue("--lag-map", [&](const std::string& value) {
-    parsed.lagMapOffset = parseWholeNumber("--lag-map", value, 1, 4096);
+    parsed.lagMapOffset = parseWholeNumber("--lag-map", value, 1, 3000);
   });
   walk.withValue("--output", [&](const std::string& value) {
     if (value.empty()) refuse("--output needs a folder's name");

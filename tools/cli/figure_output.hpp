@@ -14,11 +14,10 @@ namespace vesculan::cli {
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
                  const std::string& input, const FigureOptions& figure);
 
-// Throws CliFailure when this build cannot count lag maps (checked before any work).
-void checkLagMapsAvailable();
-
-// Counts the lag map of offsets up to maxOffset and writes lag-map.csv and lag-map.svg.
-// Throws CliFailure.
-void writeLagMap(OutputStaging& staging, const LoadedMap& map, int maxOffset, int threads);
+// Counts the lag map of the offsets up to --lag-map in each direction and writes
+// lag-map.csv and lag-map.svg (the auto-transiograms' heatmaps, or every pair of the classes
+// --classes names). Throws CliFailure (Interrupted after Ctrl-C).
+void writeLagMap(OutputStaging& staging, const LoadedMap& map,
+                 const TransiogramsArguments& arguments);
 
 }  // namespace vesculan::cli

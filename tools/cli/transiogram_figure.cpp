@@ -79,9 +79,13 @@ plot::FigureData figureDataOfResult(const Transiograms& result,
   return data;
 }
 
-std::string figureTitleFor(const std::string& input) {
+std::string fileNameOf(const std::string& input) {
   const size_t slash = input.find_last_of('/');
-  return "Transiograms of " + (slash == std::string::npos ? input : input.substr(slash + 1));
+  return slash == std::string::npos ? input : input.substr(slash + 1);
+}
+
+std::string figureTitleFor(const std::string& input) {
+  return "Transiograms of " + fileNameOf(input);
 }
 
 std::string renderTransiogramFigure(const plot::FigureData& data, const FigureOptions& figure,

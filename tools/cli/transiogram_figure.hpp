@@ -20,7 +20,9 @@ plot::FigureData figureDataOfResult(const Transiograms& result,
                                     std::optional<double> cellSize,
                                     const std::optional<std::string>& unit);
 
-// "Transiograms of NAME", NAME the input's file name without its folders.
+// The input's file name without its folders.
+std::string fileNameOf(const std::string& input);
+// "Transiograms of NAME", NAME the input's file name.
 std::string figureTitleFor(const std::string& input);
 
 // The SVG document of the figure, drawn up to maxLag when given.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli_failure.hpp"
+#include "counting_progress.hpp"
 #include "estimate/lag_binning.hpp"
 #include "figure_output.hpp"
 #include "lag_choice.hpp"
@@ -16,7 +17,6 @@
 #include "platform/interrupt_request.hpp"
 #include "platform/raw_io.hpp"
 #include "platform/usable_core_count.hpp"
-#include "progress_indicator.hpp"
 #include "result_slicing.hpp"
 #include "run_summary.hpp"
 #include "vesculan/result_files.hpp"
@@ -89,31 +89,21 @@ void checkFigureClasses(const FigureOptions& figure, int classCount) {
 
 Transiograms count(const Grid& grid, const TransiogramsArguments& arguments,
                    const CountPlan& plan) {
-  std::optional<ProgressIndicator> indicator;
-  if (!arguments.quiet) {
-    indicator.emplace();
-    indicator->showAfter(std::chrono::milliseconds(1000));
-  }
   EstimateOptions options;
   options.width = arguments.width;
   options.maxLag = plan.countedLags;
   options.directions = plan.directions;
   options.threads = arguments.threads;
-  options.progress = [&](double share) {
-    if (indicator) indicator->update(share);
-    return !platform::interruptRequested();
-  };
+  std::optional<Transiograms> result;
   try {
-    Transiograms result = estimate(grid, options);
-    if (indicator) indicator->finish();
-    return result;
+    runWithProgress(arguments.quiet, [&](const ProgressCallback& progress) {
+      options.progress = progress;
+      result = estimate(grid, options);
+    });
   } catch (const Error& error) {
-    if (indicator) indicator->finish();
-    if (!error.arithmetic() && error.code() == failureNumber(Failure::countCancelled)) {
-      throw Interrupted();
-    }
     throw CliFailure(std::string("cannot count the transiograms: ") + error.what());
   }
+  return std::move(*result);
 }
 
 void writeTidyCsv(OutputStaging& staging, const Transiograms& result,
@@ -180,7 +170,6 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
   }
-  if (arguments.lagMapOffset) checkLagMapsAvailable();
   OutputStaging staging(folder);
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();
@@ -205,7 +194,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   writeFigure(staging, result, map, arguments.input, arguments.figure);
   stopIfInterrupted();
   if (arguments.lagMapOffset) {
-    writeLagMap(staging, map, *arguments.lagMapOffset, arguments.threads);
+    writeLagMap(staging, map, arguments);
     stopIfInterrupted();
   }
   if (plan.resultFileDirection) {
