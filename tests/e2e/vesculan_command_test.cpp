@@ -302,6 +302,16 @@ TEST(VesculanCommand, RefusalsSayWhatIsWrongAndEndWithTheirStatus) {
        {"transiograms", "in.txt", "--classes", "1,4"},
        1,
        "vesculan: --classes names class 4, and the map's classes are 1..3\n"},
+      {"2 1\n1 36\n1 2\n",
+       {"transiograms", "in.txt", "--legacy-files"},
+       1,
+       "vesculan: --legacy-files takes at most 35 classes, and the map has 36; leave "
+       "--legacy-files out\n"},
+      {"3002 1\n1 1\n3002*1\n",
+       {"transiograms", "in.txt", "--legacy-files"},
+       1,
+       "vesculan: --legacy-files takes at most 3000 lags, and the map at width 1 has 3001; give a "
+       "larger --width or leave --legacy-files out\n"},
       {"",
        {"transiograms", "missing.txt"},
        1,
