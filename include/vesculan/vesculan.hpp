@@ -10,6 +10,7 @@
 
 #include "vesculan/error.hpp"
 #include "vesculan/grid.hpp"
+#include "vesculan/lag_map.hpp"
 #include "vesculan/models.hpp"
 #include "vesculan/result_files.hpp"
 #include "vesculan/tidy_csv.hpp"

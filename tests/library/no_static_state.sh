@@ -7,8 +7,11 @@ library=$1
 # - The FFT library's planner is shared by the whole process and not thread-safe: one lock
 #   around planning, and the flag that sets the FFT library up for threads once.
 # - The linear-algebra headers (Eigen, used by the model fits) keep the processor's cache
-#   sizes, found once on first use under a thread-safe initialisation and only read after.
-allowed='^(vesculan::fftwPlannerLock\(\)::(lock|setUp)|(guard variable for )?Eigen::internal::manage_caching_sizes\(.*\)::m_cacheSizes)$'
+#   sizes, found once on first use under a thread-safe initialisation and only read after;
+#   and, in builds without optimisation, their empty index placeholders (Eigen::all, last,
+#   fix<N>), objects without members that are never written.
+allowed='^((guard variable for )?Eigen::internal::manage_caching_sizes\(.*\)::m_cacheSizes|Eigen::(all|last|lastp1|fix<-?[0-9]+>))$'
+allowed="^vesculan::fftwPlannerLock\(\)::(lock|setUp)$|$allowed"
 # Objects (flag O) in writable sections; read-only-after-relocation data (vtables, type
 # information, tables of pointers) and the compiler's references to exception type
 # information are no state.

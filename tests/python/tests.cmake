@@ -1,11 +1,10 @@
 # The Python package's tests (pytest) on the module as built. Left out of sanitizer builds:
 # an extension built with AddressSanitizer cannot be loaded by an interpreter built without
-# it (short of preloading the runtime). The directional tests are deselected until the
-# directional counter is part of the library.
+# it (short of preloading the runtime).
 if(TARGET vesculan_python_core AND NOT VESCULAN_SANITIZE)
   add_test(NAME python.pytest
            COMMAND ${Python3_EXECUTABLE} -m pytest ${CMAKE_CURRENT_LIST_DIR}
-                   -m "not directions" -q -p no:cacheprovider)
+                    -q -p no:cacheprovider)
   set_tests_properties(python.pytest PROPERTIES
     LABELS python
     TIMEOUT 300

@@ -1,0 +1,51 @@
+// The library's lag map: the offsets' counts by class pair and their row totals.
+
+#include <string>
+#include <utility>
+
+#include "estimate/pair_count_job.hpp"
+#include "model/failure_report.hpp"
+#include "vesculan/lag_map.hpp"
+
+namespace vesculan {
+
+LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options) {
+  if (options.maxOffset < 1 || options.maxOffset > kLargestGridSide) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "a maximum offset of " + std::to_string(options.maxOffset) +
+                        ": it must be 1 to " + std::to_string(kLargestGridSide));
+  }
+  if (options.threads < 0) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "a thread count of " + std::to_string(options.threads) +
+                        ": it must be 0 (every core) or more");
+  }
+  if (grid.validCellCount() == 0) {
+    throw makeError(Failure::gridOutOfRange, "the grid holds no valid cell");
+  }
+  LagMapJob job;
+  job.grid = &grid;
+  job.maxOffset = options.maxOffset;
+  job.threadCount = options.threads;
+  job.memoryBudgetBytes = options.memoryBudgetBytes;
+  job.progress = options.progress;
+  LagMapCountArrays counted = countLagMap(job);
+
+  LagMap map;
+  map.classCount_ = counted.classCount;
+  map.maxOffset_ = counted.maxOffset;
+  map.pairs_ = std::move(counted.pairs);
+  const size_t classes = static_cast<size_t>(map.classCount_);
+  const size_t cells = static_cast<size_t>(2 * map.maxOffset_ + 1) * (2 * map.maxOffset_ + 1);
+  map.fromPairs_.assign(classes * cells, 0);
+  for (size_t from = 0; from < classes; ++from) {
+    for (size_t to = 0; to < classes; ++to) {
+      const int64_t* counts = map.pairs_.data() + (from * classes + to) * cells;
+      int64_t* totals = map.fromPairs_.data() + from * cells;
+      for (size_t cell = 0; cell < cells; ++cell) totals[cell] += counts[cell];
+    }
+  }
+  return map;
+}
+
+}  // namespace vesculan

@@ -1,0 +1,63 @@
+// The library's lag map on a hand-worked grid, its table and its refusals.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.hpp"
+#include "vesculan/vesculan.hpp"
+
+namespace vesculan {
+namespace {
+
+// One column of classes 1, 2, 1 from north to south.
+Grid column121() {
+  const std::vector<int32_t> cells = {1, 2, 1};
+  return Grid::fromCells(1, 3, 2, cells);
+}
+
+TEST(LagMap, CountsEveryOffsetOfAHandWorkedColumn) {
+  const LagMap map = estimateLagMap(column121(), {.maxOffset = 2});
+  ASSERT_EQ(map.maxOffset(), 2);
+  EXPECT_EQ(map.pairs(1, 2, 0, 1), 1);   // north cell to the one south of it
+  EXPECT_EQ(map.pairs(1, 2, 0, -1), 1);  // south cell to the one north of it
+  EXPECT_EQ(map.pairs(2, 1, 0, 1), 1);
+  EXPECT_EQ(map.pairs(2, 1, 0, -1), 1);
+  EXPECT_EQ(map.pairs(1, 1, 0, 2), 1);
+  EXPECT_EQ(map.pairs(1, 1, 0, -2), 1);
+  EXPECT_EQ(map.pairs(1, 1, 0, 0), 0) << "offset (0, 0) holds no pair";
+  EXPECT_EQ(map.pairs(1, 1, 1, 0), 0);
+  EXPECT_EQ(map.fromPairs(1, 0, 1), 1);
+  EXPECT_EQ(map.probability(1, 2, 0, 1), 1.0);
+  EXPECT_FALSE(map.probability(2, 1, 0, 2).has_value());
+  EXPECT_THROW((void)map.pairs(1, 1, 3, 0), Error);
+
+  testing::ScratchFolder folder;
+  writeLagMapCsv(map, folder / "lag-map.csv");
+  std::istringstream lines(folder.read("lag-map.csv"));
+  std::vector<std::string> table;
+  for (std::string line; std::getline(lines, line);) table.push_back(line);
+  ASSERT_EQ(table.size(), 1u + 2 * 2 * 24);
+  EXPECT_EQ(table[0], "from,to,dr,dc,pairs,from_pairs,p");
+  EXPECT_EQ(table[1], "1,1,-2,-2,0,0,");
+  // From 1 to 1: dr -2 (5 lines), dr -1 (5), dr 0 before (0, 0) (2): dc 0 at dr -2 is line 3.
+  EXPECT_EQ(table[3], "1,1,-2,0,1,1,1");
+  EXPECT_EQ(table[8], "1,1,-1,0,0,1,0");
+  // From 1 to 2 starts at line 25; dr 1, dc 0 is its 18th line (after dr -2..0, less (0, 0)).
+  EXPECT_EQ(table[25 + 16], "1,2,1,0,1,1,1");
+}
+
+TEST(LagMap, RefusesWhatItCannotMap) {
+  const std::vector<int32_t> empty = {0, 0};
+  for (const auto& [grid, options] :
+       {std::pair{column121(), LagMapOptions{.maxOffset = 0}},
+        std::pair{column121(), LagMapOptions{.maxOffset = 2, .threads = -1}},
+        std::pair{Grid::fromCells(2, 1, 1, empty), LagMapOptions{.maxOffset = 1}}}) {
+    EXPECT_THROW((void)estimateLagMap(grid, options), Error);
+  }
+}
+
+}  // namespace
+}  // namespace vesculan
