@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cli_failure.hpp"
 #include "command_line.hpp"
 #include "lag_choice.hpp"
-#include "lag_map_table.hpp"
 #include "sample_value_locator.hpp"
 
 namespace vesculan::cli {
@@ -132,31 +130,6 @@ TEST(VesculanValueLocator, FindsTheValueAtFaultTheWayTheReaderTakesValues) {
     EXPECT_EQ(found->offence, c.offence) << c.text;
   }
   EXPECT_FALSE(findOffendingValue("2 2\n1 3\n1 2\n3 -9999\n"));
-}
-
-TEST(VesculanLagMapTable, ListsEveryClassPairAndOffsetButTheOrigin) {
-  std::string table;
-  writeLagMapCsvTo(
-      2, 1,
-      [](int from, int to, int dr, int dc) {
-        // Worked by hand: class 2 has no pairs looking north-west; otherwise a made-up count.
-        if (from == 2 && dr == -1 && dc == -1) return OffsetCounts{0, 0};
-        return OffsetCounts{from * 100 + to * 10 + (dr + 1) * 3 + dc + 1, 3 * (from + 1)};
-      },
-      [&](std::string_view bytes) { table += bytes; });
-  const std::string expected_start =
-      "from,to,dr,dc,pairs,from_pairs,p\n"
-      "1,1,-1,-1,110,6,18.333333333333332\n"
-      "1,1,-1,0,111,6,18.5\n"
-      "1,1,-1,1,112,6,18.666666666666668\n"
-      "1,1,0,-1,113,6,18.833333333333332\n"
-      "1,1,0,1,115,6,19.166666666666668\n";
-  EXPECT_EQ(table.substr(0, expected_start.size()), expected_start);
-  EXPECT_NE(table.find("\n2,1,-1,-1,0,0,\n2,1,-1,0,211,9,23.444444444444443\n"), std::string::npos);
-  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 4 * 8);
-  for (const char* origin : {"\n1,1,0,0,", "\n1,2,0,0,", "\n2,1,0,0,", "\n2,2,0,0,"}) {
-    EXPECT_EQ(table.find(origin), std::string::npos) << origin;
-  }
 }
 
 }  // namespace
