@@ -266,6 +266,37 @@ TEST(VesculanCommand, DirectionsGiveOneBlockAndOneCurveEachBesideTheResultFiles)
   EXPECT_EQ(folder.read("out/VesculanOmni_1.txt"), console.read("VesculanOmni_1.txt"));
 }
 
+TEST(VesculanCommand, AFittedModelGivesFitJsonAndCurvesOverTheEstimates) {
+  ScratchFolder folder;
+  folder.write("soil.txt", soilMap());
+  for (const std::string model : {"markov", "spherical"}) {
+    const ProgramResult result = runVesculan(
+        folder, {"transiograms", "soil.txt", "--width", "2", "--max-lag", "20", "--fit", model,
+                 "--output", model});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::string fit = folder.read(model + "/fit.json");
+    EXPECT_NE(fit.find("\"model\": \"" + model + "\""), std::string::npos) << fit;
+    for (const char* key : {"\"direction\"", "\"objective\"", "\"error\""}) {
+      EXPECT_NE(fit.find(key), std::string::npos) << key;
+    }
+    const bool markov = model == "markov";
+    for (const char* key : {"\"rate_matrix\"", "\"mean_lengths\"", "\"embedded\"",
+                            "\"proportions\""}) {
+      EXPECT_EQ(fit.find(key) != std::string::npos, markov) << key;
+    }
+    EXPECT_EQ(fit.find("\"ranges\"") != std::string::npos, !markov);
+    const std::string figure = folder.read(model + "/transiograms.svg");
+    EXPECT_NE(figure.find(markov ? "Markov chain model (fitted)" : "spherical models (fitted)"),
+              std::string::npos);
+    EXPECT_NE(figure.find("id=\"curve-2-3-1\""), std::string::npos) << "the fitted curve";
+    EXPECT_NE(folder.read(model + "/summary.json").find("\"fit.json\""), std::string::npos);
+  }
+  const ProgramResult refused = runVesculan(folder, {"transiograms", "soil.txt", "--fit", "linear"});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_NE(refused.standardError.find("--fit needs markov, exponential, spherical or gaussian"),
+            std::string::npos);
+}
+
 TEST(VesculanCommand, RefusalsSayWhatIsWrongAndEndWithTheirStatus) {
   struct Case {
     std::string input;

@@ -177,6 +177,13 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   walk.withValue("--lag-map", [&](const std::string& value) {
     parsed.lagMapOffset = parseWholeNumber("--lag-map", value, 1, 3000);
   });
+  walk.withValue("--fit", [&](const std::string& value) {
+    if (value != "markov" && value != "exponential" && value != "spherical" &&
+        value != "gaussian") {
+      refuse("--fit needs markov, exponential, spherical or gaussian, not '" + value + "'");
+    }
+    parsed.fitModel = value;
+  });
   walk.withValue("--output", [&](const std::string& value) {
     if (value.empty()) refuse("--output needs a folder's name");
     parsed.output = value;

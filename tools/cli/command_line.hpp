@@ -38,6 +38,7 @@ struct TransiogramsArguments {
   std::vector<double> azimuths;  // empty: omnidirectional
   double tolerance = 22.5;
   std::optional<int> lagMapOffset;
+  std::optional<std::string> fitModel;  // --fit: markov, exponential, spherical or gaussian
   std::optional<std::string> output;
   bool legacyFiles = false;
   int band = 1;

@@ -66,13 +66,14 @@ std::string lagMapFigure(const LagMap& lagMap, const LoadedMap& map,
 }  // namespace
 
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
-                 const std::string& input, const FigureOptions& figure) {
+                 const std::string& input, const FigureOptions& figure,
+                 const FittedCurves* fitted) {
   std::string document;
   try {
-    document =
-        renderTransiogramFigure(figureDataOfResult(result, map.classes, figure,
-                                                   figureTitleFor(input), map.cellSize, map.unit),
-                                figure);
+    plot::FigureData data = figureDataOfResult(result, map.classes, figure,
+                                               figureTitleFor(input), map.cellSize, map.unit);
+    if (fitted != nullptr) addFittedCurves(data, *fitted);
+    document = renderTransiogramFigure(data, figure);
   } catch (const plot::PlotError& error) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
   }

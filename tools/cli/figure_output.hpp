@@ -5,14 +5,17 @@
 
 #include "command_line.hpp"
 #include "loaded_map.hpp"
+#include "model_fit_output.hpp"
 #include "output_staging.hpp"
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan::cli {
 
-// Writes transiograms.svg into the staging folder. Throws CliFailure.
+// Writes transiograms.svg into the staging folder, with fitted curves when given. Throws
+// CliFailure.
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
-                 const std::string& input, const FigureOptions& figure);
+                 const std::string& input, const FigureOptions& figure,
+                 const FittedCurves* fitted = nullptr);
 
 // Counts the lag map of the offsets up to --lag-map in each direction and writes
 // lag-map.csv and lag-map.svg (the auto-transiograms' heatmaps, or every pair of the classes

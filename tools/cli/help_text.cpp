@@ -31,6 +31,7 @@ writes into the output folder:
   transiograms.svg   the figure
   summary.json       the grid, its classes and the run
   lag-map.csv, lag-map.svg           with --lag-map
+  fit.json                           with --fit
   VesculanOmni_1.txt ..              with --legacy-files
 The outputs are put in place together once all of them are complete: a failed or
 interrupted run leaves the folder as it was.
@@ -49,6 +50,9 @@ Options:
   --tolerance T        the half-width of each direction's sector in degrees, above 0 and
                        at most 90 (default 22.5)
   --lag-map M          also the lag map of every offset up to M cells in each direction
+  --fit MODEL          also a model fitted to the first direction, weighted by the pairs
+                       behind each estimate, drawn over the estimates: markov (a
+                       continuous-lag Markov chain), exponential, spherical or gaussian
   --output DIR         the output folder (default: INPUT.transiograms beside INPUT),
                        created when missing
   --legacy-files       also the console program's result files, with all their lags

@@ -18,6 +18,7 @@
 #include "platform/raw_io.hpp"
 #include "platform/usable_core_count.hpp"
 #include "result_slicing.hpp"
+#include "model_fit_output.hpp"
 #include "run_summary.hpp"
 #include "vesculan/result_files.hpp"
 
@@ -191,7 +192,13 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
 
   writeTidyCsv(staging, result, map.cellSize);
   stopIfInterrupted();
-  writeFigure(staging, result, map, arguments.input, arguments.figure);
+  std::optional<FittedCurves> fitted;
+  if (arguments.fitModel) {
+    fitted = writeModelFit(staging, result, *arguments.fitModel, map);
+    stopIfInterrupted();
+  }
+  writeFigure(staging, result, map, arguments.input, arguments.figure,
+              fitted ? &*fitted : nullptr);
   stopIfInterrupted();
   if (arguments.lagMapOffset) {
     writeLagMap(staging, map, arguments);
