@@ -22,12 +22,12 @@ else
   cases=("300 300 5 1 2" "3000 3000 35 2 4")
 fi
 
-# Prints "seconds kilobytes" of one run of program in folder with the width typed.
+# Prints "seconds kilobytes cpu-seconds" of one run of program in folder with the width typed.
 run_once() {
   local program=$1 folder=$2 width=$3
-  (cd "$folder" && /usr/bin/time -f '%e %M' -o "$scratch/time" \
+  (cd "$folder" && /usr/bin/time -f '%e %M %U %S' -o "$scratch/time" \
     sh -c "echo $width | '$program' >/dev/null 2>&1")
-  cat "$scratch/time"
+  awk '{ print $1, $2, $3 + $4 }' "$scratch/time"
 }
 
 median() { sort -g | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
@@ -54,8 +54,9 @@ for entry in "${cases[@]}"; do
   for side in old new; do
     seconds=$(cut -d' ' -f1 "$scratch/$side.times" | median)
     kilobytes=$(cut -d' ' -f2 "$scratch/$side.times" | median)
-    printf '%-26s %s: median %7.2f s  peak %8.1f MiB\n' \
-      "$columns x $rows x $classes, width $width" "$side" "$seconds" \
+    cpu=$(cut -d' ' -f3 "$scratch/$side.times" | median)
+    printf '%-26s %s: median %7.2f s wall, %8.2f s CPU, peak %8.1f MiB\n' \
+      "$columns x $rows x $classes, width $width" "$side" "$seconds" "$cpu" \
       "$(awk -v kb="$kilobytes" 'BEGIN { print kb / 1024 }')"
   done
 done
