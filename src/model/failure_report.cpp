@@ -76,6 +76,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {Failure::fitRefused, FailureGroup::general, 6613, "a model cannot be fitted to these transiograms"},
     {Failure::resultFileMalformed, FailureGroup::general, 6614,
      "a result file is not in the layout the console program writes"},
+    {Failure::figureFailed, FailureGroup::general, 6615, "the figure cannot be drawn"},
 };
 
 const CatalogueEntry& entryFor(Failure failure) {

@@ -59,6 +59,7 @@ enum class Failure {
   resultsNotMergeable,
   fitRefused,
   resultFileMalformed,
+  figureFailed,
 };
 
 // The error for a catalogue failure; fileName is kept for file operations only. detail, when

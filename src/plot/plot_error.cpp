@@ -2,31 +2,28 @@
 
 #include <utility>
 
-namespace vesculan::plot {
+#include "model/failure_report.hpp"
 
+namespace vesculan::plot {
 namespace {
 
-// "file:line: detail", "file: detail" or "detail", the way compilers name a place in a file.
-std::string placeAndDetail(const std::string& file, int64_t line, const std::string& detail) {
-  if (file.empty()) return detail;
-  if (line <= 0) return file + ": " + detail;
-  return file + ":" + std::to_string(line) + ": " + detail;
+// The catalogue's entry: a malformed line of a result file, or any other failure.
+Error plotFailure(const std::string& file, int64_t line, std::string detail) {
+  const Failure failure = line > 0 ? Failure::resultFileMalformed : Failure::figureFailed;
+  Error error = makeFailureReport(failure, file.empty() ? ErrorOperation::none : ErrorOperation::read,
+                                  file, std::move(detail));
+  if (line > 0) error.at(line, 0);
+  return error;
 }
 
 }  // namespace
 
-PlotError::PlotError(std::string detail)
-    : std::runtime_error(detail), detail_(std::move(detail)) {}
+PlotError::PlotError(std::string detail) : Error(plotFailure({}, 0, std::move(detail))) {}
 
 PlotError::PlotError(std::string file, std::string detail)
-    : std::runtime_error(placeAndDetail(file, 0, detail)),
-      file_(std::move(file)),
-      detail_(std::move(detail)) {}
+    : Error(plotFailure(file, 0, std::move(detail))) {}
 
 PlotError::PlotError(std::string file, int64_t line, std::string detail)
-    : std::runtime_error(placeAndDetail(file, line, detail)),
-      file_(std::move(file)),
-      line_(line),
-      detail_(std::move(detail)) {}
+    : Error(plotFailure(file, line, std::move(detail))) {}
 
 }  // namespace vesculan::plot

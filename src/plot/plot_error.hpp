@@ -1,28 +1,22 @@
 #pragma once
-// What goes wrong while drawing a figure: the file and line it concerns, when it concerns
-// one, and what was wrong. The plot tool's own failures; the console program's failure
-// catalogue does not apply here.
+// What goes wrong while drawing a figure, as the library's Error: the file and line it
+// concerns, when it concerns one, and what was wrong. A line of a result file that is not in
+// the console program's layout is failure 6614; any other failure of a figure 6615.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "vesculan/error.hpp"
 
 namespace vesculan::plot {
 
-class PlotError : public std::runtime_error {
+class PlotError : public Error {
  public:
   explicit PlotError(std::string detail);
   PlotError(std::string file, std::string detail);
   PlotError(std::string file, int64_t line, std::string detail);
 
-  const std::string& file() const { return file_; }  // empty when no file is concerned
-  int64_t line() const { return line_; }             // 0 when no line is concerned
-  const std::string& detail() const { return detail_; }
-
- private:
-  std::string file_;
-  int64_t line_ = 0;
-  std::string detail_;
+  const std::string& file() const { return fileName(); }  // empty when no file is concerned
 };
 
 // A command line that cannot be carried out as written: an unknown option, a missing or

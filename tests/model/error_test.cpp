@@ -58,12 +58,12 @@ TEST(FormatFailureReport, GroupLettersTellTheSameDigitsApart) {
 }
 
 TEST(FailureCatalogue, NumbersAreFourDigitsAndDistinctWithinAGroup) {
-  for (int first = 0; first <= static_cast<int>(Failure::resultFileMalformed); ++first) {
+  for (int first = 0; first <= static_cast<int>(Failure::figureFailed); ++first) {
     const auto a = static_cast<Failure>(first);
     EXPECT_GE(failureNumber(a), 6000);
     EXPECT_LE(failureNumber(a), 6999);
     EXPECT_NE(std::string(failureMessage(a)), "");
-    for (int second = first + 1; second <= static_cast<int>(Failure::resultFileMalformed);
+    for (int second = first + 1; second <= static_cast<int>(Failure::figureFailed);
          ++second) {
       const auto b = static_cast<Failure>(second);
       if (failureGroup(a) == failureGroup(b)) {
