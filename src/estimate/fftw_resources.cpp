@@ -1,5 +1,6 @@
 #include "estimate/fftw_resources.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/failure_report.hpp"
@@ -80,6 +81,19 @@ std::mutex& fftwPlannerLock() {
     fftw_make_planner_thread_safe();
   });
   return lock;
+}
+
+ColumnChunkPlans planColumnChunks(int length, int chunkColumns, int totalColumns,
+                                  fftw_complex* scratch, int sign) {
+  ColumnChunkPlans plans;
+  auto planFor = [&](int columns) {
+    return FftwPlan(fftw_plan_many_dft(1, &length, columns, scratch, nullptr, 1, length, scratch,
+                                       nullptr, 1, length, sign, FFTW_ESTIMATE));
+  };
+  plans.full = planFor(std::min(chunkColumns, totalColumns));
+  const int lastChunk = totalColumns % chunkColumns;
+  if (lastChunk != 0 && totalColumns > chunkColumns) plans.last = planFor(lastChunk);
+  return plans;
 }
 
 }  // namespace vesculan

@@ -56,6 +56,18 @@ class FftwPlan {
   fftw_plan plan_ = nullptr;
 };
 
+// The plans of a column pass over gathered scratch: complex transforms of length points down
+// chunkColumns columns side by side (each column length values apart), in direction sign
+// (FFTW_FORWARD or FFTW_BACKWARD), for full chunks of chunkColumns columns out of
+// totalColumns, and for the narrower last chunk when there is one (an empty plan otherwise).
+// The caller holds fftwPlannerLock().
+struct ColumnChunkPlans {
+  FftwPlan full;
+  FftwPlan last;
+};
+ColumnChunkPlans planColumnChunks(int length, int chunkColumns, int totalColumns,
+                                  fftw_complex* scratch, int sign);
+
 // Sets the library up for threads once per process and returns the lock that every caller
 // holds while it plans (the planner and its thread setting are shared by the process).
 std::mutex& fftwPlannerLock();

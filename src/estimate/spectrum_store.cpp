@@ -1,6 +1,7 @@
 #include "estimate/spectrum_store.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -51,16 +52,10 @@ SpectrumStore::SpectrumStore(const TransformGeometry& geometry, int32_t slotCoun
                                              g.spectrumStride, FFTW_ESTIMATE));
   const int columnLength = g.paddedRows;
   fftw_complex* scratch = asComplex(scratches_[0].data());
-  const int fullChunk = std::min(kSpectrumChunk, g.spectrumColumns);
-  columnPlan_ = FftwPlan(fftw_plan_many_dft(1, &columnLength, fullChunk, scratch, nullptr, 1,
-                                            columnLength, scratch, nullptr, 1, columnLength,
-                                            FFTW_FORWARD, FFTW_ESTIMATE));
-  const int lastChunk = g.spectrumColumns % kSpectrumChunk;
-  if (lastChunk != 0 && g.spectrumColumns > kSpectrumChunk) {
-    lastColumnPlan_ = FftwPlan(fftw_plan_many_dft(1, &columnLength, lastChunk, scratch, nullptr,
-                                                  1, columnLength, scratch, nullptr, 1,
-                                                  columnLength, FFTW_FORWARD, FFTW_ESTIMATE));
-  }
+  ColumnChunkPlans columnPlans =
+      planColumnChunks(columnLength, kSpectrumChunk, g.spectrumColumns, scratch, FFTW_FORWARD);
+  columnPlan_ = std::move(columnPlans.full);
+  lastColumnPlan_ = std::move(columnPlans.last);
 }
 
 void SpectrumStore::transformClass(int32_t slot, const ClassImage& image, int32_t classCode,

@@ -1,6 +1,7 @@
 #include "estimate/unfolded_correlator.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -123,16 +124,10 @@ UnfoldedCorrelator::UnfoldedCorrelator(const TransformGeometry& geometry, int32_
   fftw_plan_with_nthreads(1);
   const int columnLength = g.paddedRows;
   fftw_complex* scratch = asComplex(scratches_[0].data());
-  const int fullChunk = std::min(kSpectrumChunk, g.spectrumColumns);
-  columnPlan_ = FftwPlan(fftw_plan_many_dft(1, &columnLength, fullChunk, scratch, nullptr, 1,
-                                            columnLength, scratch, nullptr, 1, columnLength,
-                                            FFTW_BACKWARD, FFTW_ESTIMATE));
-  const int lastChunk = g.spectrumColumns % kSpectrumChunk;
-  if (lastChunk != 0 && g.spectrumColumns > kSpectrumChunk) {
-    lastColumnPlan_ = FftwPlan(fftw_plan_many_dft(1, &columnLength, lastChunk, scratch, nullptr,
-                                                  1, columnLength, scratch, nullptr, 1,
-                                                  columnLength, FFTW_BACKWARD, FFTW_ESTIMATE));
-  }
+  ColumnChunkPlans columnPlans =
+      planColumnChunks(columnLength, kSpectrumChunk, g.spectrumColumns, scratch, FFTW_BACKWARD);
+  columnPlan_ = std::move(columnPlans.full);
+  lastColumnPlan_ = std::move(columnPlans.last);
   const int rowLength = g.paddedColumns;
   double* row = buffers_[0].data();
   rowPlan_ = FftwPlan(fftw_plan_many_dft_c2r(1, &rowLength, 1, asComplex(row), nullptr, 1,

@@ -13,9 +13,6 @@ namespace vesculan::plot {
 
 namespace {
 
-constexpr const char* kBackground = "#ffffff";
-constexpr const char* kTextColour = "#1d232a";
-constexpr const char* kTickTextColour = "#4a525b";
 constexpr const char* kFrameColour = "#4a525b";
 constexpr const char* kNoDataColour = "#c6c6c6";
 constexpr const char* kCentreColour = "#ffffff";

@@ -8,6 +8,11 @@
 
 namespace vesculan::plot {
 
+// The colours every figure shares: the page, its texts and its tick labels.
+inline constexpr const char* kBackground = "#ffffff";
+inline constexpr const char* kTextColour = "#1d232a";
+inline constexpr const char* kTickTextColour = "#4a525b";
+
 inline constexpr const char* kFontFamily =
     "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
 

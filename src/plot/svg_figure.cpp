@@ -11,9 +11,6 @@ namespace vesculan::plot {
 
 namespace {
 
-constexpr const char* kBackground = "#ffffff";
-constexpr const char* kTextColour = "#1d232a";
-constexpr const char* kTickTextColour = "#4a525b";
 constexpr const char* kFrameColour = "#a3abb4";
 constexpr const char* kAutoFill = "#e6eef9";
 constexpr const char* kAutoFrameColour = "#2f5a9a";
