@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -85,22 +86,16 @@ struct EstimateArguments {
   std::optional<AnchorWindow> anchorWindow;
 };
 
-Transiograms estimateFromArray(CellSource source, const EstimateArguments& arguments) {
-  const Grid grid = gridFromArray(source);
-  EstimateOptions options;
-  options.width = arguments.width;
-  options.maxLag = arguments.maxLag;
-  for (const auto& [azimuth, tolerance] : arguments.directions) {
-    options.directions.push_back(Direction{azimuth, tolerance});
-  }
-  options.threads = arguments.threads;
-  options.anchorWindow = arguments.anchorWindow;
-
-  // Always installed: it is where Ctrl-C is noticed. It runs on this thread while the GIL
-  // is released, so it takes the GIL for the signal check and the Python callback.
+// Runs count(progress) without the GIL, with a progress callback that is always installed:
+// it is where Ctrl-C is noticed. The callback runs on this thread while the GIL is
+// released, so it takes the GIL for the signal check and the Python callback. A cancelled
+// count comes back as KeyboardInterrupt, a Python exception of the callback as itself.
+template <typename Result>
+Result countWithoutGil(const py::object& progress,
+                       const std::function<Result(const std::function<bool(double)>&)>& count) {
   PendingException pending;
-  const bool reportsProgress = !arguments.progress.is_none();
-  options.progress = [&](double share) {
+  const bool reportsProgress = !progress.is_none();
+  const std::function<bool(double)> callback = [&](double share) {
     py::gil_scoped_acquire withGil;
     if (PyErr_CheckSignals() != 0) {
       pending.takeCurrent();
@@ -108,7 +103,7 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
     }
     if (reportsProgress) {
       try {
-        arguments.progress(share);
+        progress(share);
       } catch (py::error_already_set& error) {
         error.restore();
         pending.takeCurrent();
@@ -117,13 +112,12 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
     }
     return true;
   };
-
-  std::optional<Transiograms> result;
+  std::optional<Result> result;
   std::exception_ptr failure;
   {
     py::gil_scoped_release withoutGil;
     try {
-      result.emplace(estimate(grid, options));
+      result.emplace(count(callback));
     } catch (...) {
       failure = std::current_exception();
     }
@@ -141,6 +135,58 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
     }
   }
   return std::move(*result);
+}
+
+Transiograms estimateFromArray(CellSource source, const EstimateArguments& arguments) {
+  const Grid grid = gridFromArray(source);
+  EstimateOptions options;
+  options.width = arguments.width;
+  options.maxLag = arguments.maxLag;
+  for (const auto& [azimuth, tolerance] : arguments.directions) {
+    options.directions.push_back(Direction{azimuth, tolerance});
+  }
+  options.threads = arguments.threads;
+  options.anchorWindow = arguments.anchorWindow;
+  return countWithoutGil<Transiograms>(
+      arguments.progress, [&](const std::function<bool(double)>& progress) {
+        EstimateOptions withProgress = options;
+        withProgress.progress = progress;
+        return estimate(grid, withProgress);
+      });
+}
+
+// The lag map's arrays: pairs (K, K, 2M + 1, 2M + 1) indexed [from, to, dr + M, dc + M],
+// from_pairs without the to-axis, probabilities NaN where from_pairs is 0.
+py::dict lagMapArrays(const LagMap& map) {
+  const py::ssize_t classes = map.classCount();
+  const py::ssize_t side = 2 * map.maxOffset() + 1;
+  py::array_t<int64_t> pairs({classes, classes, side, side});
+  py::array_t<int64_t> fromPairs({classes, side, side});
+  py::array_t<double> probabilities({classes, classes, side, side});
+  const auto counts = map.pairCounts();
+  std::copy(counts.begin(), counts.end(), pairs.mutable_data());
+  int64_t* totals = fromPairs.mutable_data();
+  double* shares = probabilities.mutable_data();
+  const int offset = map.maxOffset();
+  for (int from = 1; from <= map.classCount(); ++from) {
+    for (int dr = -offset; dr <= offset; ++dr) {
+      for (int dc = -offset; dc <= offset; ++dc) *totals++ = map.fromPairs(from, dc, dr);
+    }
+    for (int to = 1; to <= map.classCount(); ++to) {
+      for (int dr = -offset; dr <= offset; ++dr) {
+        for (int dc = -offset; dc <= offset; ++dc) {
+          const std::optional<double> p = map.probability(from, to, dc, dr);
+          *shares++ = p ? *p : std::numeric_limits<double>::quiet_NaN();
+        }
+      }
+    }
+  }
+  py::dict arrays;
+  arrays["pairs"] = pairs;
+  arrays["from_pairs"] = fromPairs;
+  arrays["probabilities"] = probabilities;
+  arrays["max_offset"] = map.maxOffset();
+  return arrays;
 }
 
 py::tuple readSampleFileCells(const std::filesystem::path& file) {
@@ -394,6 +440,33 @@ PYBIND11_MODULE(_core, module) {
       py::arg("width"), py::arg("max_lag"), py::arg("directions"), py::arg("threads"),
       py::arg("progress"), py::arg("anchor_window") = py::none(),
       "Counts the transiograms of a 2-D integer array.");
+  py::class_<vesculan::LagMap>(module, "LagMap", "The library's lag map of one call.")
+      .def("arrays", &lagMapArrays, "The counts and probabilities as numpy arrays (a dict).")
+      .def(
+          "write_csv",
+          [](const vesculan::LagMap& map, const std::filesystem::path& file) {
+            py::gil_scoped_release withoutGil;
+            vesculan::writeLagMapCsv(map, file);
+          },
+          py::arg("path"), "Writes the lag map's tidy CSV table.");
+  module.def(
+      "lag_map",
+      [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
+         std::optional<int> classCount, int maxOffset, int threads, py::object progress) {
+        CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
+        const vesculan::Grid grid = gridFromArray(source);
+        return countWithoutGil<vesculan::LagMap>(
+            progress, [&](const std::function<bool(double)>& callback) {
+              vesculan::LagMapOptions options;
+              options.maxOffset = maxOffset;
+              options.threads = threads;
+              options.progress = callback;
+              return vesculan::estimateLagMap(grid, options);
+            });
+      },
+      py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
+      py::arg("max_offset"), py::arg("threads"), py::arg("progress"),
+      "Counts the lag map of a 2-D integer array.");
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");

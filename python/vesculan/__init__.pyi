@@ -80,3 +80,17 @@ class FittedModel:
     ranges: npt.NDArray[np.float64]
     leaves_unit_interval: npt.NDArray[np.bool_]
     def predict(self, h: Union[float, Sequence[float], npt.NDArray[np.float64]]) -> npt.NDArray[np.float64]: ...
+
+class LagMap:
+    pairs: npt.NDArray[np.int64]
+    from_pairs: npt.NDArray[np.int64]
+    probabilities: npt.NDArray[np.float64]
+    max_offset: int
+    classes: npt.NDArray[np.int64]
+    def to_csv(self, path: _Path) -> None: ...
+
+def lag_map(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
+            max_offset: int, *, class_count: Optional[int] = None,
+            nodata: Union[int, Sequence[int], None] = (0, -9999),
+            threads: Optional[int] = None,
+            progress: Union[bool, Callable[[float], object]] = False) -> LagMap: ...

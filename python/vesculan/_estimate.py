@@ -342,6 +342,82 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
     return Transiograms(estimate, directional=directions is not None)
 
 
+class LagMap:
+    """The lag map (transiogram surface) of one grid, as numpy arrays that own their memory,
+    indexed ``[from - 1, to - 1, dr + M, dc + M]``: dc = column of the second cell less that
+    of the first (east positive), dr = row of the second less that of the first (south
+    positive), M the largest offset. Offset (0, 0) holds no pair.
+
+    Attributes:
+        pairs: int64, (K, K, 2M + 1, 2M + 1).
+        from_pairs: int64, (K, 2M + 1, 2M + 1): pairs summed over the to-classes.
+        probabilities: float64, like pairs: pairs / from_pairs, NaN where from_pairs is 0.
+        max_offset: M.
+        classes: int64, (K,): the class codes 1..K.
+    """
+
+    def __init__(self, counted):
+        self._counted = counted
+        arrays = counted.arrays()
+        self.pairs = arrays["pairs"]
+        self.from_pairs = arrays["from_pairs"]
+        self.probabilities = arrays["probabilities"]
+        self.max_offset = int(arrays["max_offset"])
+        self.classes = np.arange(1, self.pairs.shape[0] + 1, dtype=np.int64)
+
+    def __repr__(self):
+        return "<vesculan.LagMap: %d classes, offsets up to %d>" % (len(self.classes),
+                                                                    self.max_offset)
+
+    def to_csv(self, path):
+        """Writes the tidy table ``from,to,dr,dc,pairs,from_pairs,p``: one line for every
+        from-class, to-class, dr and dc in that order, (0, 0) left out, ``p`` empty where
+        there are no pairs; the file replaces an existing one only when complete."""
+        self._counted.write_csv(path)
+
+
+def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=None,
+            progress=False):
+    """Counts the lag map of a categorical grid: for every offset (dc, dr) with |dc| and |dr|
+    at most max_offset, the pairs of valid cells at that offset by class pair.
+
+    Args:
+        cells, class_count, nodata, threads, progress: as for vesculan.transiograms.
+        max_offset: the largest column and row offset, 1 or more.
+
+    Returns:
+        LagMap.
+
+    Raises:
+        ValueError for arguments and cells that cannot be counted, vesculan.Error for a
+        library failure, KeyboardInterrupt when Ctrl-C stops the count.
+    """
+    array, mask = _cell_array(cells)
+    max_offset = _integer("max_offset", max_offset, 1)
+    if class_count is not None:
+        class_count = _integer("class_count", class_count, 1)
+    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+    display = None
+    if callable(progress):
+        callback = progress
+    elif progress:
+        display = TerminalProgress()
+        callback = display
+    else:
+        callback = None
+    try:
+        counted = _core.lag_map(array, mask, _no_data_values(nodata), class_count, max_offset,
+                                thread_count, callback)
+    except Error as failure:
+        if failure.code == _ARGUMENT_OUT_OF_RANGE:
+            raise ValueError(failure.detail or str(failure)) from failure
+        raise
+    finally:
+        if display is not None:
+            display.finish()
+    return LagMap(counted)
+
+
 def read_sample_file(path):
     """Reads a grid in the free-form sample layout (``sampledata.txt``) and returns
     ``(cells, class_count)``: an int32 array (rows, columns), the first row first, holding
