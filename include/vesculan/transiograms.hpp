@@ -22,6 +22,14 @@ struct Direction {
   double tolerance = 180;
 };
 
+// A rectangle of cells, 1-based, in the grid given.
+struct AnchorWindow {
+  int firstColumn = 1;
+  int firstRow = 1;
+  int columns = 0;
+  int rows = 0;
+};
+
 struct EstimateOptions {
   int width = 1;                               // the tolerance width in cell widths, 1..100
   std::optional<int> maxLag;                   // report lags 1..maxLag; default: the console program's lag count
@@ -30,6 +38,12 @@ struct EstimateOptions {
   std::size_t memoryBudgetBytes = 0;           // 0: the default budget
   std::function<bool(double doneShare)> progress;  // on the calling thread, at least 4 times a second while
                                                    // counting; returning false cancels: Error 6607
+  // Only pairs whose first cell lies in the window are counted (the second cell may lie
+  // anywhere in the grid), and the class cells and valid cells are those of the window: the
+  // results of the tiles of a map, each counted with its tile as the window in the tile and
+  // a margin as wide as the largest lag reaches, merge into the whole map's. With a window,
+  // at most 127 classes.
+  std::optional<AnchorWindow> anchorWindow;
 };
 
 // The counts a Transiograms is made of, as plain arrays (to rebuild results counted

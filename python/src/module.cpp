@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,7 @@ struct EstimateArguments {
   std::vector<std::pair<double, double>> directions;  // (azimuth, tolerance)
   int threads = 0;
   py::object progress;  // None or a callable taking the share done
+  std::optional<AnchorWindow> anchorWindow;
 };
 
 Transiograms estimateFromArray(CellSource source, const EstimateArguments& arguments) {
@@ -91,6 +94,7 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
     options.directions.push_back(Direction{azimuth, tolerance});
   }
   options.threads = arguments.threads;
+  options.anchorWindow = arguments.anchorWindow;
 
   // Always installed: it is where Ctrl-C is noticed. It runs on this thread while the GIL
   // is released, so it takes the GIL for the signal check and the Python callback.
@@ -262,6 +266,56 @@ BasicModels fitBasic(const Transiograms& result, const std::string& kind, int di
   return fitBasicModels(result, modelKind, fitOptionsOf(direction, maxLag, false));
 }
 
+template <typename Value>
+py::array_t<Value> arrayOf(std::span<const Value> values) {
+  py::array_t<Value> array(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
+template <typename Value>
+std::vector<Value> vectorOf(const py::handle& values) {
+  const auto array = py::array_t<Value, py::array::c_style | py::array::forcecast>::ensure(values);
+  if (!array || array.ndim() != 1) throw py::value_error("count arrays must be 1-D");
+  return std::vector<Value>(array.data(), array.data() + array.size());
+}
+
+py::dict countArraysOf(const Transiograms& result) {
+  py::dict counts;
+  counts["class_count"] = result.classCount();
+  counts["lag_count"] = result.lagCount();
+  counts["width"] = result.width();
+  py::list directions;
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    const Direction sector = result.direction(direction);
+    directions.append(py::make_tuple(sector.azimuth, sector.tolerance));
+  }
+  counts["directions"] = directions;
+  counts["pairs"] = arrayOf(result.pairCounts());
+  counts["distance_sums"] = arrayOf(result.distanceSums());
+  counts["lag_pairs"] = arrayOf(result.lagPairCounts());
+  counts["class_cells"] = arrayOf(result.classCellCounts());
+  counts["valid_cells"] = result.validCells();
+  return counts;
+}
+
+Transiograms fromCountArrays(const py::dict& counts) {
+  TransiogramCounts built;
+  built.classCount = counts["class_count"].cast<int>();
+  built.lagCount = counts["lag_count"].cast<int>();
+  built.width = counts["width"].cast<int>();
+  for (const auto& [azimuth, tolerance] :
+       counts["directions"].cast<std::vector<std::pair<double, double>>>()) {
+    built.directions.push_back(Direction{azimuth, tolerance});
+  }
+  built.pairs = vectorOf<int64_t>(counts["pairs"]);
+  built.distanceSums = vectorOf<double>(counts["distance_sums"]);
+  built.lagPairs = vectorOf<int64_t>(counts["lag_pairs"]);
+  built.classCells = vectorOf<int64_t>(counts["class_cells"]);
+  built.validCells = counts["valid_cells"].cast<int64_t>();
+  return Transiograms::fromCounts(std::move(built));
+}
+
 }  // namespace
 }  // namespace vesculan::python
 
@@ -304,6 +358,16 @@ PYBIND11_MODULE(_core, module) {
           },
           py::arg("path"), py::arg("cell_size") = py::none(),
           "Writes the tidy CSV table, replacing the file only when complete.")
+      .def("count_arrays", &countArraysOf, "The counts behind the result (a dict).")
+      .def("merged",
+           [](const vesculan::Transiograms& result, const vesculan::Transiograms& other) {
+             vesculan::Transiograms merged = result;
+             merged += other;
+             return merged;
+           },
+           py::arg("other"), "The result with the counts of other added.")
+      .def_static("from_count_arrays", &fromCountArrays, py::arg("counts"),
+                  "A result made from the counts of count_arrays().")
       .def("fit_markov", &fitMarkov, py::arg("direction"), py::arg("max_lag"),
            py::arg("fix_proportions"), "Fits the Markov chain model to one direction.")
       .def("fit_basic", &fitBasic, py::arg("kind"), py::arg("direction"), py::arg("max_lag"),
@@ -314,15 +378,22 @@ PYBIND11_MODULE(_core, module) {
       "estimate",
       [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
          std::optional<int> classCount, int width, std::optional<int> maxLag,
-         std::vector<std::pair<double, double>> directions, int threads, py::object progress) {
+         std::vector<std::pair<double, double>> directions, int threads, py::object progress,
+         std::optional<std::tuple<int, int, int, int>> anchorWindow) {
         CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
         EstimateArguments arguments{width, maxLag, std::move(directions), threads,
                                     std::move(progress)};
+        if (anchorWindow) {
+          // (first row, first column, rows, columns) from 0, as numpy indexes them.
+          const auto [row, column, rows, columns] = *anchorWindow;
+          arguments.anchorWindow = vesculan::AnchorWindow{column + 1, row + 1, columns, rows};
+        }
         return estimateFromArray(std::move(source), arguments);
       },
       py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
       py::arg("width"), py::arg("max_lag"), py::arg("directions"), py::arg("threads"),
-      py::arg("progress"), "Counts the transiograms of a 2-D integer array.");
+      py::arg("progress"), py::arg("anchor_window") = py::none(),
+      "Counts the transiograms of a 2-D integer array.");
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");

@@ -107,6 +107,30 @@ class Transiograms:
         vesculan.Error, for example when the folder does not exist."""
         self._estimate.write_result_files(folder)
 
+    def count_arrays(self):
+        """The counts behind the result as a dict of plain values and 1-D numpy arrays:
+        class_count, lag_count, width, directions (a list of (azimuth, tolerance)),
+        directional, pairs [direction][from][to][lag], distance_sums [direction][lag],
+        lag_pairs [direction][lag], class_cells, valid_cells. from_count_arrays makes the
+        same result back, so counts can travel between processes."""
+        counts = self._estimate.count_arrays()
+        counts["directional"] = self.directions is not None
+        return counts
+
+    @classmethod
+    def from_count_arrays(cls, counts):
+        """The result made from a dict of count_arrays()."""
+        plain = {key: value for key, value in counts.items() if key != "directional"}
+        return cls(_core.Estimate.from_count_arrays(plain),
+                   directional=bool(counts.get("directional", False)))
+
+    def merged(self, other):
+        """The result with the counts of other (a result of another part of the same map,
+        counted with the same classes, width, lags and directions) added; raises
+        vesculan.Error 6612 for any other."""
+        return Transiograms(self._estimate.merged(other._estimate),
+                            directional=self.directions is not None)
+
     def fit(self, model="markov", direction=0, *, max_lag=None, fix_proportions=False):
         """Fits a transiogram model to one direction (its index, 0 without directions),
         weighting each lag's estimate by the pairs behind it.
@@ -242,7 +266,8 @@ def _direction_sectors(directions, tolerance):
 
 
 def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
-                 directions=None, tolerance=22.5, threads=None, progress=False):
+                 directions=None, tolerance=22.5, threads=None, progress=False,
+                 anchor_window=None):
     """Counts the experimental transiograms of a categorical grid.
 
     Args:
@@ -268,6 +293,12 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         threads: the cores to count on; None uses every core the process may use.
         progress: True shows the share counted on standard error when it is a terminal; a
             callable is called with the share done (0 to 1) instead.
+        anchor_window: None, or (first_row, first_column, rows, columns) from 0, as numpy
+            indexes the cells: only pairs whose first cell lies in that window are counted
+            (the second cell may lie anywhere in cells), and the class cells and valid cells
+            are those of the window. The results of the tiles of a map, each counted with
+            its tile as the window in the tile and a margin as wide as the largest lag
+            reaches, merge (Transiograms.merged) into the whole map's.
 
     Returns:
         Transiograms; with directions every array has a leading direction axis.
@@ -294,8 +325,13 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
     else:
         callback = None
     try:
+        window = None
+        if anchor_window is not None:
+            window = tuple(_integer("anchor_window", value, 0) for value in anchor_window)
+            if len(window) != 4:
+                raise ValueError("anchor_window must be (first_row, first_column, rows, columns)")
         estimate = _core.estimate(array, mask, _no_data_values(nodata), class_count, width,
-                                  max_lag, sectors, thread_count, callback)
+                                  max_lag, sectors, thread_count, callback, window)
     except Error as failure:
         if failure.code == _ARGUMENT_OUT_OF_RANGE:
             raise ValueError(failure.detail or str(failure)) from failure

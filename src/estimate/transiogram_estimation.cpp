@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "estimate/anchored_counting.hpp"
 #include "estimate/lag_binning.hpp"
 #include "model/failure_report.hpp"
 #include "model/transiograms_builder.hpp"
@@ -64,7 +65,7 @@ Transiograms estimate(const Grid& grid, const EstimateOptions& options) {
     refuseArgument("a thread count of " + std::to_string(options.threads) +
                    ": it must be 0 (every core) or more");
   }
-  if (grid.validCellCount() == 0) {
+  if (grid.validCellCount() == 0 && !options.anchorWindow) {
     throw makeError(Failure::gridOutOfRange, "the grid holds no valid cell");
   }
   PairCountJob job;
@@ -78,6 +79,19 @@ Transiograms estimate(const Grid& grid, const EstimateOptions& options) {
   job.threadCount = options.threads;
   job.memoryBudgetBytes = options.memoryBudgetBytes;
   job.progress = options.progress;
+  if (options.anchorWindow) {
+    const AnchorWindow& window = *options.anchorWindow;
+    if (window.columns < 1 || window.rows < 1 || window.firstColumn < 1 || window.firstRow < 1 ||
+        window.firstColumn - 1 + static_cast<int64_t>(window.columns) > grid.columns() ||
+        window.firstRow - 1 + static_cast<int64_t>(window.rows) > grid.rows()) {
+      refuseArgument("an anchor window of " + std::to_string(window.columns) + " x " +
+                     std::to_string(window.rows) + " cells at (" +
+                     std::to_string(window.firstColumn) + ", " + std::to_string(window.firstRow) +
+                     ") does not lie in the grid of " + std::to_string(grid.columns()) + " x " +
+                     std::to_string(grid.rows()));
+    }
+    return countAnchoredTransiograms(job, window);
+  }
   return countTransiograms(job);
 }
 

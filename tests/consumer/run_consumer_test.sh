@@ -8,6 +8,9 @@ trap 'rm -rf "$scratch"' EXIT
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 test -x "$scratch/prefix/bin/vesculan-omni"
 test -f "$scratch/prefix/share/man/man1/vesculan-omni.1"
+test -x "$scratch/prefix/bin/vesculan"
+test -f "$scratch/prefix/share/man/man1/vesculan.1"
+"$scratch/prefix/bin/vesculan" --version | grep -q '^vesculan 1\.0\.0$'
 # The public headers only.
 unexpected=$(cd "$scratch/prefix/include" && find . -type f ! -path './vesculan/*.hpp')
 nested=$(cd "$scratch/prefix/include/vesculan" && find . -mindepth 2 -type f)

@@ -8,7 +8,8 @@ if(TARGET vesculan-omni-import)
     vesculan_import vesculan_test_support GTest::gtest_main)
   target_compile_definitions(vesculan_import_tests PRIVATE
     VESCULAN_IMPORT_BINARY="$<TARGET_FILE:vesculan-omni-import>"
-    VESCULAN_EXPECTED_VERSION="${PROJECT_VERSION}")
-  add_dependencies(vesculan_import_tests vesculan-omni-import vesculan-omni)
+    VESCULAN_EXPECTED_VERSION="${PROJECT_VERSION}"
+    VESCULAN_BINARY="$<TARGET_FILE:vesculan-cli>")
+  add_dependencies(vesculan_import_tests vesculan-omni-import vesculan-omni vesculan-cli)
   gtest_discover_tests(vesculan_import_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS import)
 endif()

@@ -3,8 +3,10 @@
 #   render_in_browser.sh PLOT_TOOL PNG_CHECK fixture FIXTURE_WRITER CLASSES WIDTH LAGS
 #   render_in_browser.sh PLOT_TOOL PNG_CHECK run VESCULAN_OMNI SAMPLE_FILE WIDTH
 #   render_in_browser.sh PLOT_TOOL PNG_CHECK sample SAMPLE_WRITER directions|lag-maps
+#   render_in_browser.sh PLOT_TOOL PNG_CHECK command VESCULAN SAMPLE_FILE [OPTION...]
 # "fixture" draws made-up result files; "run" runs the console program on a sample file;
-# "sample" has the figure renderers draw a hand-made model. Each figure is rendered at its
+# "sample" has the figure renderers draw a hand-made model; "command" has vesculan
+# transiograms count a map and draw its figure. Each figure is rendered at its
 # natural size and in a window of half that size, which it must fit.
 # Set VESCULAN_PLOT_KEEP=FOLDER to keep the figure and the screenshots there.
 set -euo pipefail
@@ -39,6 +41,14 @@ case "$mode" in
     "$1" "$2" "$figure"
     name="$2"
     [ "$2" = lag-maps ] && check=check-lag-map
+    ;;
+  command)
+    vesculan=$1 map=$2
+    shift 2
+    "$vesculan" transiograms "$map" --output "$work/out" --quiet "$@" >/dev/null ||
+      fail "vesculan failed"
+    figure="$work/out/transiograms.svg"
+    name="command-$(basename "$map" .txt)"
     ;;
   *) fail "unknown mode $mode" ;;
 esac

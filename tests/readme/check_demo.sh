@@ -13,4 +13,9 @@ grep -q "Figure of the transiograms: $folder/VesculanOmni.svg" <<<"$output" || f
 test -s "$folder/VesculanOmni.svg" || fail "no figure"
 grep -q '<svg' "$folder/VesculanOmni.svg" || fail "figure is not SVG"
 test ! -e "$folder/VesculanOmni_2.txt" || fail "three classes write one file"
+grep -qx 'Lags:        19 of width 2, the last centred at 37 cell widths' <<<"$output" ||
+  fail "no summary of vesculan"
+grep -qx "== Its VesculanOmni_1.txt is the console program's, byte for byte" <<<"$output" ||
+  fail "vesculan's result file differs"
+test -s "$folder/meuse_soil.txt.transiograms/summary.json" || fail "no summary.json"
 echo "demo ran as the README shows"

@@ -58,7 +58,8 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     if (!settings.echo) terminal.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     if (!settings.outputProcessing) terminal.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     if (::tcsetattr(0, TCSANOW, &terminal) != 0) ::_exit(126);
-    if (::dup2(errorEnds[1], 2) < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+    if (!settings.standardErrorOnTerminal && ::dup2(errorEnds[1], 2) < 0) ::_exit(126);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Running a built program on a real pseudo-terminal: its standard input and standard output
-// are the terminal (so it sees an interactive console), its standard error goes to a pipe.
+// are the terminal (so it sees an interactive console), its standard error goes to a pipe
+// (or to the terminal as well, when asked).
 // The test types bytes into the terminal and reads what the program showed on it.
 
 #include <sys/types.h>
@@ -21,6 +22,8 @@ namespace vesculan::testing {
 struct TerminalSettings {
   bool echo = false;              // ECHO: the terminal shows the typed bytes
   bool outputProcessing = false;  // OPOST, ONLCR: the terminal turns a written LF into CR LF
+  // Standard error on the terminal too (then PtyResult::standardError stays empty).
+  bool standardErrorOnTerminal = false;
 };
 
 struct PtyResult {

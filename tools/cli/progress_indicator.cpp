@@ -10,7 +10,6 @@
 namespace vesculan {
 namespace {
 
-constexpr std::chrono::milliseconds kQuietStart{2000};
 constexpr std::chrono::milliseconds kRefreshInterval{250};
 
 void writeToStandardError(std::string_view bytes) {
@@ -60,7 +59,7 @@ void ProgressIndicator::update(double shareDone) {
     start_ = now;
     return;
   }
-  if (now - start_ <= kQuietStart) return;
+  if (now - start_ <= quietStart_) return;
   if (shownLength_ > 0 && now - lastShown_ < kRefreshInterval) return;
   lastShown_ = now;
   const std::string text =

@@ -3,10 +3,10 @@
 // (the console program keeps standard error for failure reports): share done and time left.
 //
 // Shown only when standard error is a terminal, and only once the work has run for more
-// than 2 seconds; updated at most four times a second. It is written where the cursor
-// stands (the run's console line may be left open there) and moved over with backspaces,
-// so erasing it leaves the terminal line exactly as it was. When standard error is not a
-// terminal nothing is written.
+// than 2 seconds (or the time showAfter sets); updated at most four times a second. It is
+// written where the cursor stands (the run's console line may be left open there) and moved
+// over with backspaces, so erasing it leaves the terminal line exactly as it was. When standard
+// error is not a terminal nothing is written.
 //
 // Use: create it before the work, pass callback() as the progress callback, call finish()
 // when the work ends (the destructor calls it too).
@@ -32,6 +32,9 @@ class ProgressIndicator {
   ProgressIndicator(const ProgressIndicator&) = delete;
   ProgressIndicator& operator=(const ProgressIndicator&) = delete;
 
+  // Shows the line only once the work has run for longer than this (2 seconds unless set).
+  void showAfter(std::chrono::milliseconds quietStart) { quietStart_ = quietStart; }
+
   // Records the share done (0 to 1); shows or refreshes the line when due.
   void update(double shareDone);
   // Erases the line if it is shown. Further updates show nothing.
@@ -52,6 +55,7 @@ class ProgressIndicator {
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point lastShown_{};
   size_t shownLength_ = 0;  // characters of the line now on the terminal
+  std::chrono::milliseconds quietStart_{2000};
 };
 
 }  // namespace vesculan

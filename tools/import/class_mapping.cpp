@@ -32,9 +32,10 @@ std::string positionText(const RasterWindow& window, size_t index) {
   return "raster column " + std::to_string(column) + ", row " + std::to_string(row);
 }
 
-// Counts the cells of a value among at most kMaxClasses distinct ones kept sorted; false when
-// the value would be one too many.
-bool countDistinctValue(std::vector<DistinctValue>& distinct, double value) {
+// Counts the cells of a value among at most largestCount distinct ones kept sorted; false
+// when the value would be one too many.
+bool countDistinctValue(std::vector<DistinctValue>& distinct, double value,
+                        int32_t largestCount) {
   auto place = std::lower_bound(
       distinct.begin(), distinct.end(), value,
       [](const DistinctValue& entry, double wanted) { return entry.value < wanted; });
@@ -42,7 +43,7 @@ bool countDistinctValue(std::vector<DistinctValue>& distinct, double value) {
     ++place->cellCount;
     return true;
   }
-  if (distinct.size() == static_cast<size_t>(kMaxClasses)) return false;
+  if (distinct.size() == static_cast<size_t>(largestCount)) return false;
   distinct.insert(place, DistinctValue{value, 1});
   return true;
 }
@@ -73,7 +74,8 @@ std::vector<uint8_t> cellsWithData(const RasterCells& cells,
 
 }  // namespace
 
-ClassifiedGrid classifyCells(const RasterCells& cells, const std::vector<double>& noDataValues) {
+ClassifiedGrid classifyCells(const RasterCells& cells, const std::vector<double>& noDataValues,
+                             const RasterLimits& limits) {
   const size_t cellCount = cells.values.size();
   const std::vector<uint8_t> hasData = cellsWithData(cells, noDataValues);
   std::vector<DistinctValue> distinct;
@@ -89,19 +91,23 @@ ClassifiedGrid classifyCells(const RasterCells& cells, const std::vector<double>
     if (!std::isfinite(value) || value != std::trunc(value)) {
       throw ImportFailure("the raster value " + numberText(value) + " at " +
                           positionText(cells.window, index) +
-                          " is not an integer; only integer class values can be imported");
+                          " is not an integer; only integer class values can be " +
+                          std::string(limits.classUse));
     }
     if (std::fabs(value) >= kLargestExactInteger) {
       throw ImportFailure("the raster value " + numberText(value) + " at " +
                           positionText(cells.window, index) + " is too large for a class value");
     }
-    if (!tooManyValues && !countDistinctValue(distinct, value)) tooManyValues = true;
+    if (!tooManyValues && !countDistinctValue(distinct, value, limits.largestClassCount)) {
+      tooManyValues = true;
+    }
   }
   if (tooManyValues) {
     throw ImportFailure("the raster holds " +
                         std::to_string(countAllDistinctValues(cells, hasData)) +
-                        " distinct values; at most " + std::to_string(kMaxClasses) +
-                        " classes can be imported");
+                        " distinct values; at most " +
+                        std::to_string(limits.largestClassCount) + " classes can be " +
+                        std::string(limits.classUse));
   }
   if (distinct.empty()) {
     throw ImportFailure("no cell holds data: every cell is no-data or masked");
@@ -112,7 +118,7 @@ ClassifiedGrid classifyCells(const RasterCells& cells, const std::vector<double>
   grid.rowCount = static_cast<int32_t>(cells.window.height);
   grid.noDataCellCount = noDataCellCount;
   const bool valuesAreCodes = distinct.front().value >= 1 &&
-                              distinct.back().value <= static_cast<double>(kMaxClasses);
+                              distinct.back().value <= static_cast<double>(limits.largestKeptCode);
   grid.mapping = valuesAreCodes ? MappingKind::KeptAsCodes : MappingKind::Renumbered;
   for (size_t rank = 0; rank < distinct.size(); ++rank) {
     const int32_t code = valuesAreCodes ? static_cast<int32_t>(distinct[rank].value)

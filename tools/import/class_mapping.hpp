@@ -1,12 +1,13 @@
 #pragma once
-// From raster values to class codes. Integer values that all lie in 1 to kMaxClasses are
-// the codes as they stand; otherwise the distinct values are numbered 1 to K in rising
-// order. Cells without data get kNoDataCode, and no raster value can become 0 or
-// kNoDataCode: such a value is renumbered like any other outside 1 to kMaxClasses.
+// From raster values to class codes. Integer values that all lie in 1 to the limits' largest
+// kept code (35) are the codes as they stand; otherwise the distinct values are numbered 1
+// to K in rising order. Cells without data get kNoDataCode, and no raster value can become 0
+// or kNoDataCode: such a value is renumbered like any other outside 1 to 35.
 
 #include <cstdint>
 #include <vector>
 
+#include "raster_limits.hpp"
 #include "raster_source.hpp"
 
 namespace vesculan::import {
@@ -36,9 +37,10 @@ struct ClassifiedGrid {
 
 // Cells whose value is one of noDataValues count as cells without data, like those the band
 // marks. Throws ImportFailure for a value that is not an integer (naming the first in
-// reading order), for more than kMaxClasses distinct values (naming their number), and for
-// a window without a single cell of data.
+// reading order), for more distinct values than the limits' largest class count (naming
+// their number), and for a window without a single cell of data.
 ClassifiedGrid classifyCells(const RasterCells& cells,
-                             const std::vector<double>& noDataValues = {});
+                             const std::vector<double>& noDataValues = {},
+                             const RasterLimits& limits = kSampleFileLimits);
 
 }  // namespace vesculan::import

@@ -9,16 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace vesculan::import {
+#include "raster_window.hpp"
 
-// A rectangle of raster cells. column and row are offsets from the top-left cell of the
-// raster, counted from 0 as GDAL counts them (the first row is the northmost).
-struct RasterWindow {
-  int64_t column = 0;
-  int64_t row = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-};
+namespace vesculan::import {
 
 struct ImportArguments {
   bool helpRequested = false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "import_arguments.hpp"
+#include "raster_window.hpp"
 
 namespace vesculan::import {
 

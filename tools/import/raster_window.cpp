@@ -3,7 +3,6 @@
 #include <string>
 
 #include "import_failure.hpp"
-#include "model/limits.hpp"
 
 namespace vesculan::import {
 namespace {
@@ -20,14 +19,15 @@ std::string windowText(const RasterWindow& window) {
 }  // namespace
 
 RasterWindow chooseWindow(const std::optional<RasterWindow>& requested, int64_t rasterColumns,
-                          int64_t rasterRows) {
-  const std::string limit = std::to_string(kMaxGridSide) + " x " + std::to_string(kMaxGridSide);
+                          int64_t rasterRows, const RasterLimits& limits) {
+  const int64_t largestSide = limits.largestSide;
+  const std::string limit = std::to_string(largestSide) + " x " + std::to_string(largestSide) +
+                            " cells of " + std::string(limits.gridName);
   if (!requested) {
-    if (rasterColumns > kMaxGridSide || rasterRows > kMaxGridSide) {
+    if (rasterColumns > largestSide || rasterRows > largestSide) {
       throw ImportFailure("the raster is " + sizeText(rasterColumns, rasterRows) +
                           ", larger than the " + limit +
-                          " cells of a sample grid; choose a part with --window "
-                          "COL,ROW,WIDTH,HEIGHT");
+                          "; choose a part with --window COL,ROW,WIDTH,HEIGHT");
     }
     return RasterWindow{0, 0, rasterColumns, rasterRows};
   }
@@ -43,10 +43,9 @@ RasterWindow chooseWindow(const std::optional<RasterWindow>& requested, int64_t 
                         std::to_string(rasterColumns - 1) + ", rows 0 to " +
                         std::to_string(rasterRows - 1) + ")");
   }
-  if (window.width > kMaxGridSide || window.height > kMaxGridSide) {
+  if (window.width > largestSide || window.height > largestSide) {
     throw ImportFailure("--window " + windowText(window) + " is " +
-                        sizeText(window.width, window.height) + ", larger than the " + limit +
-                        " cells of a sample grid");
+                        sizeText(window.width, window.height) + ", larger than the " + limit);
   }
   return window;
 }

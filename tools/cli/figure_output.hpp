@@ -1,0 +1,23 @@
+#pragma once
+// The figures of a run: transiograms.svg, and with --lag-map lag-map.csv and lag-map.svg.
+
+#include <string>
+
+#include "command_line.hpp"
+#include "loaded_map.hpp"
+#include "output_staging.hpp"
+#include "vesculan/transiograms.hpp"
+
+namespace vesculan::cli {
+
+// Writes transiograms.svg into the staging folder. Throws CliFailure.
+void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
+                 const std::string& input, const FigureOptions& figure);
+
+// Counts the lag map of the offsets up to --lag-map in each direction and writes
+// lag-map.csv and lag-map.svg (the auto-transiograms' heatmaps, or every pair of the classes
+// --classes names). Throws CliFailure (Interrupted after Ctrl-C).
+void writeLagMap(OutputStaging& staging, const LoadedMap& map,
+                 const TransiogramsArguments& arguments);
+
+}  // namespace vesculan::cli

@@ -1,0 +1,90 @@
+#include "help_text.hpp"
+
+#include "vesculan/version.hpp"
+
+namespace vesculan::cli {
+
+std::string programHelpText() {
+  return R"(Usage: vesculan COMMAND [ARGUMENTS]
+
+Exact experimental transiograms of categorical maps.
+
+Commands:
+  transiograms INPUT   count the transiograms of a map and write them, with a figure and
+                       a summary, into a folder
+  plot DIR             draw the figure of earlier results again, with other options
+
+  vesculan COMMAND --help   the options of a command
+  vesculan --version        the program's version
+
+Exit status: 0 success, 1 failure, 2 a command line that cannot be understood,
+130 interrupted (Ctrl-C). See vesculan(1).
+)";
+}
+
+std::string transiogramsHelpText() {
+  return R"(Usage: vesculan transiograms INPUT [OPTIONS]
+
+Counts, for every lag and ordered pair of classes, the pairs of valid cells of INPUT and
+writes into the output folder:
+  transiograms.csv   one line for every direction, class pair and lag
+  transiograms.svg   the figure
+  summary.json       the grid, its classes and the run
+  lag-map.csv, lag-map.svg           with --lag-map
+  VesculanOmni_1.txt ..              with --legacy-files
+The outputs are put in place together once all of them are complete: a failed or
+interrupted run leaves the folder as it was.
+
+INPUT is a sample file (the free-form layout: columns and rows, the first and last class
+code, then the rows; codes 0 and -9999 are no data) when its first value is an integer,
+and otherwise a raster GDAL reads.
+
+Options:
+  --width W            the lag width in cell widths, 1 to 100 (default 1)
+  --max-lag L          report lags 1 to L (default: the largest lag whose centre lies at
+                       most half the map's shorter side away; beyond it pairs come from
+                       the map's edges only)
+  --directions A,B,..  directional transiograms: azimuths in degrees clockwise from north
+                       (default: omnidirectional)
+  --tolerance T        the half-width of each direction's sector in degrees, above 0 and
+                       at most 90 (default 22.5)
+  --lag-map M          also the lag map of every offset up to M cells in each direction
+  --output DIR         the output folder (default: INPUT.transiograms beside INPUT),
+                       created when missing
+  --legacy-files       also the console program's result files, with all their lags
+                       (at most 35 classes and 3000 lags)
+  --band N             the raster band to read (default 1)
+  --window COL,ROW,WIDTH,HEIGHT
+                       read only these cells of a raster; COL and ROW count from 0
+  --nodata V           a further value that marks cells without data
+  --format sample|raster
+                       how to read INPUT, in place of the guess
+  --classes LIST       the classes the figure shows, such as 1,3 (default: all)
+  --y-range unit|column
+                       the figure's probability axis: 0 to 1, or fitted to each column
+  --threads N          count on N threads (default: every core)
+  --quiet              show no progress line
+
+While counting, a line on standard error shows the share done and the time left, when
+standard error is a terminal and the work lasts over a second.
+)";
+}
+
+std::string plotHelpText() {
+  return R"(Usage: vesculan plot DIR [OPTIONS]
+
+Draws the figure of the results in DIR (transiograms.csv and summary.json, as
+vesculan transiograms writes them) again, without counting again.
+
+Options:
+  --classes LIST       the classes the figure shows, such as 1,3 (default: all)
+  --y-range unit|column
+                       the probability axis: 0 to 1, or fitted to each column
+  --max-lag L          show lags 1 to L only
+  --output FILE        the figure's file (default: DIR/transiograms.svg)
+)";
+}
+
+std::string versionText() { return std::string("vesculan ") + libraryVersion() + "\n"; }
+
+}  // namespace vesculan::cli

@@ -1,0 +1,36 @@
+#pragma once
+// A map read for counting: its grid and what is known of its classes and cells.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "vesculan/grid.hpp"
+
+namespace vesculan::cli {
+
+struct ClassDescription {
+  int code = 0;                     // 1..classCount
+  std::optional<double> value;      // the value the input gives the class
+  std::optional<std::string> name;  // its category name
+};
+
+struct LoadedMap {
+  Grid grid;
+  std::vector<ClassDescription> classes;  // one for every code 1..classCount, in order
+  std::optional<double> cellSize;         // the side of a cell in unit
+  std::optional<std::string> unit;
+  std::string format;  // "sample" or the raster format's short name
+};
+
+// Reads INPUT as the command line says (the format guessed from its first value unless
+// given). Throws CliFailure with a report that names the file and, where it helps, the
+// line and column.
+LoadedMap loadMap(const TransiogramsArguments& arguments);
+
+// Whether the file's first value reads as an integer, as a sample file's does.
+bool looksLikeSampleFile(const std::string& path);
+
+}  // namespace vesculan::cli

@@ -1,0 +1,52 @@
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+#include "cli_failure.hpp"
+#include "loaded_map.hpp"
+#include "platform/folder_operations.hpp"
+#include "raster_map_reader.hpp"
+#include "sample_map_reader.hpp"
+
+namespace vesculan::cli {
+
+bool looksLikeSampleFile(const std::string& path) {
+  std::string start;
+  if (platform::readFileStart(path.c_str(), 4096, start) != 0) return true;
+  size_t begin = 0;
+  while (begin < start.size() && std::isspace(static_cast<unsigned char>(start[begin]))) ++begin;
+  size_t end = begin;
+  if (end < start.size() && (start[end] == '-' || start[end] == '+')) ++end;
+  const size_t digits = end;
+  while (end < start.size() && std::isdigit(static_cast<unsigned char>(start[end]))) ++end;
+  if (end == digits) return false;
+  // The number must end there: a separator of the free-form layout, or the file's end.
+  return end == start.size() || start[end] == ' ' || start[end] == '\t' || start[end] == ',' ||
+         start[end] == '\r' || start[end] == '\n' || start[end] == '/';
+}
+
+LoadedMap loadMap(const TransiogramsArguments& arguments) {
+  const std::string& path = arguments.input;
+  int error = 0;
+  const platform::PathKind kind = platform::pathKind(path.c_str(), &error);
+  if (kind == platform::PathKind::missing) {
+    throw CliFailure("cannot open '" + path +
+                     "': " + (error != 0 ? std::string(std::strerror(error)) : "no such file") +
+                     "; check the name");
+  }
+  if (kind == platform::PathKind::folder) {
+    throw CliFailure("'" + path + "' is a folder; INPUT is a sample file or a raster");
+  }
+  bool sample = arguments.format == InputFormat::sample;
+  if (arguments.format == InputFormat::guessed) sample = looksLikeSampleFile(path);
+  if (sample) {
+    if (arguments.window || arguments.band != 1) {
+      throw CliFailure("--band and --window are for rasters, and '" + path +
+                       "' is read as a sample file; give --format raster if it is a raster");
+    }
+    return readSampleMap(path, arguments.noData);
+  }
+  return readRasterMap(path, arguments);
+}
+
+}  // namespace vesculan::cli

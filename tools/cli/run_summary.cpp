@@ -1,0 +1,93 @@
+#include "run_summary.hpp"
+
+#include <cstdio>
+
+#include "output/json_writer.hpp"
+
+namespace vesculan::cli {
+namespace {
+
+std::string formatReal(double value, const char* format) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+std::string formatSummaryJson(const RunFacts& facts) {
+  const LoadedMap& map = *facts.map;
+  const Transiograms& result = *facts.result;
+  const Grid& grid = map.grid;
+  JsonWriter json;
+  json.beginObject();
+  json.key("input").value(facts.input);
+  json.key("columns").value(grid.columns());
+  json.key("rows").value(grid.rows());
+  json.key("classes").beginArray();
+  for (const ClassDescription& entry : map.classes) {
+    json.beginObject();
+    json.key("code").value(entry.code);
+    json.key("value").value(entry.value);
+    json.key("name").value(entry.name);
+    json.key("cells").value(result.classCells(entry.code));
+    json.key("proportion").value(result.proportion(entry.code));
+    json.endObject();
+  }
+  json.endArray();
+  json.key("valid_cells").value(result.validCells());
+  json.key("nodata_cells")
+      .value(static_cast<int64_t>(grid.columns()) * grid.rows() - result.validCells());
+  json.key("width").value(result.width());
+  json.key("lag_count").value(result.lagCount());
+  json.key("max_lag").value(result.lagCentre(result.lagCount()));
+  json.key("directions").beginArray();
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    json.beginObject();
+    json.key("azimuth").value(result.direction(direction).azimuth);
+    json.key("tolerance").value(result.direction(direction).tolerance);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("cell_size").value(map.cellSize);
+  json.key("unit").value(map.unit);
+  json.key("files").beginArray();
+  for (const std::string& file : facts.files) json.value(file);
+  json.endArray();
+  json.key("seconds").value(facts.seconds);
+  json.key("threads").value(facts.threads);
+  json.endObject();
+  return json.text();
+}
+
+std::string formatSummaryText(const RunFacts& facts) {
+  const LoadedMap& map = *facts.map;
+  const Transiograms& result = *facts.result;
+  const Grid& grid = map.grid;
+  std::string text = "Grid:        " + std::to_string(grid.columns()) + " x " +
+                     std::to_string(grid.rows()) + " cells";
+  if (map.cellSize) {
+    text += " of " + formatReal(*map.cellSize, "%g") + (map.unit ? " " + *map.unit : "");
+  }
+  text += " (" + map.format + ")\n";
+  text += "Classes:     " + std::to_string(result.classCount()) + "\n";
+  text += "Valid cells: " + std::to_string(result.validCells()) + " of " +
+          std::to_string(static_cast<int64_t>(grid.columns()) * grid.rows()) + "\n";
+  text += "Lags:        " + std::to_string(result.lagCount()) + " of width " +
+          std::to_string(result.width()) + ", the last centred at " +
+          std::to_string(result.lagCentre(result.lagCount())) + " cell widths\n";
+  text += "Directions:  ";
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    const Direction sector = result.direction(direction);
+    if (direction > 0) text += ", ";
+    text += sector.tolerance == 180 ? std::string("all (omnidirectional)")
+                                    : formatReal(sector.azimuth, "%g") + " +/- " +
+                                          formatReal(sector.tolerance, "%g") + " degrees";
+  }
+  text += "\nWritten to " + facts.folder + ":";
+  for (const std::string& file : facts.files) text += " " + file;
+  text += "\n";
+  return text;
+}
+
+}  // namespace vesculan::cli

@@ -1,0 +1,31 @@
+#pragma once
+// What a run of vesculan transiograms tells: summary.json in the output folder, and the
+// short summary on standard output.
+
+#include <string>
+#include <vector>
+
+#include "loaded_map.hpp"
+#include "vesculan/transiograms.hpp"
+
+namespace vesculan::cli {
+
+struct RunFacts {
+  std::string input;  // as the command line names it
+  const LoadedMap* map = nullptr;
+  const Transiograms* result = nullptr;
+  std::string folder;              // the output folder as given
+  std::vector<std::string> files;  // the outputs written, in the folder
+  double seconds = 0;
+  int threads = 0;
+};
+
+// summary.json: input, columns, rows, classes, valid_cells, nodata_cells, width, lag_count,
+// max_lag (the last lag's centre in cell widths), directions, cell_size, unit, files,
+// seconds, threads.
+std::string formatSummaryJson(const RunFacts& facts);
+
+// A few lines for a person: the grid, its classes, the valid cells, the lags, the files.
+std::string formatSummaryText(const RunFacts& facts);
+
+}  // namespace vesculan::cli

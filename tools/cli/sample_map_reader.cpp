@@ -1,0 +1,106 @@
+#include "sample_map_reader.hpp"
+
+#include <cstdint>
+#include <vector>
+
+#include "cli_failure.hpp"
+#include "input/sample_grid_reader.hpp"
+#include "input/text_source.hpp"
+#include "model/failure_report.hpp"
+#include "platform/whole_file.hpp"
+#include "sample_value_locator.hpp"
+
+namespace vesculan::cli {
+namespace {
+
+bool isFailure(const Error& error, Failure failure) {
+  return !error.arithmetic() && error.code() == failureNumber(failure);
+}
+
+std::string placed(const std::string& path, const OffendingValue& value) {
+  return path + ":" + std::to_string(value.line) + ":" + std::to_string(value.column) + ": ";
+}
+
+std::string describeOffence(const std::string& path, const OffendingValue& value) {
+  if (value.offence == ValueOffence::notAnInteger) {
+    if (value.inHeader) {
+      return placed(path, value) + "'" + value.text +
+             "' is not an integer; a sample file begins with its columns and rows, then its "
+             "first and last class code";
+    }
+    return placed(path, value) + "'" + value.text + "' is not an integer class code";
+  }
+  return placed(path, value) + "class code " + std::to_string(value.code) +
+         " is outside the file's class range 1.." + std::to_string(value.classCount) +
+         "; correct the code or the range, or mark no data with 0 or -9999";
+}
+
+// The file read once more, on a failure only.
+std::optional<OffendingValue> locateOffendingValue(const std::string& path) {
+  const platform::WholeFileContent content = platform::readWholeRegularFile(path, SIZE_MAX);
+  if (content.outcome != platform::WholeFileOutcome::read) return std::nullopt;
+  return findOffendingValue(content.bytes);
+}
+
+// The report for a failure of the reader: at the value at fault when one can be found.
+CliFailure describeReadFailure(const std::string& path, const Error& error) {
+  if (error.operation() == ErrorOperation::open) {
+    return CliFailure("cannot open '" + path + "': " + error.message() +
+                      "; check the name and the permissions");
+  }
+  if (isFailure(error, Failure::endOfFile)) {
+    return CliFailure(path +
+                      ": the file ends before all the cells its first line announces; "
+                      "check its columns and rows");
+  }
+  if (isFailure(error, Failure::gridSideOutOfRange) ||
+      isFailure(error, Failure::classCountOutOfRange)) {
+    return CliFailure(path + ": " + error.what());
+  }
+  if (error.operation() == ErrorOperation::read && !isFailure(error, Failure::readFailed)) {
+    if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
+      return CliFailure(describeOffence(path, *value));
+    }
+  }
+  return CliFailure(path + ": " + error.what());
+}
+
+}  // namespace
+
+LoadedMap readSampleMap(const std::string& path, std::optional<double> noData) {
+  try {
+    TextSource source = TextSource::openForReading(path);
+    Grid grid = readSampleGrid(source, kLibraryGridLimits);
+    const int classCount = grid.classCount();
+    bool outsideRange = false;
+    for (const int32_t code : grid.cells()) {
+      if (holdsData(code) && code > classCount) {
+        outsideRange = true;
+        break;
+      }
+    }
+    if (outsideRange) {
+      if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
+        throw CliFailure(describeOffence(path, *value));
+      }
+      throw CliFailure(path + ": a class code lies above the class range 1.." +
+                       std::to_string(classCount) + "; correct the code or the range");
+    }
+    if (noData) {
+      std::vector<int32_t> cells(grid.cells().begin(), grid.cells().end());
+      for (int32_t& code : cells) {
+        if (static_cast<double>(code) == *noData) code = 0;
+      }
+      grid = Grid::fromCells(grid.columns(), grid.rows(), classCount, cells);
+    }
+    LoadedMap map{std::move(grid), {}, std::nullopt, std::nullopt, "sample"};
+    for (int code = 1; code <= classCount; ++code) {
+      map.classes.push_back({code, static_cast<double>(code), std::nullopt});
+    }
+    return map;
+  } catch (const Error& error) {
+    throw describeReadFailure(path, error);
+  }
+}
+
+}  // namespace vesculan::cli

@@ -1,0 +1,15 @@
+#pragma once
+// Sample files for vesculan: the library's reader, with the codes above the class range
+// refused and every refusal placed at its line and column.
+
+#include <optional>
+#include <string>
+
+#include "loaded_map.hpp"
+
+namespace vesculan::cli {
+
+// noData: a further code that marks cells without data. Throws CliFailure.
+LoadedMap readSampleMap(const std::string& path, std::optional<double> noData);
+
+}  // namespace vesculan::cli

@@ -1,0 +1,74 @@
+#include "vesculan_run.hpp"
+
+#include <new>
+
+#include "cli_failure.hpp"
+#include "command_line.hpp"
+#include "help_text.hpp"
+#include "platform/process_setup.hpp"
+#include "platform/raw_io.hpp"
+#include "plot_command.hpp"
+#include "transiograms_command.hpp"
+#include "vesculan/error.hpp"
+
+namespace vesculan::cli {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsageFailure = 2;
+constexpr int kInterrupted = 130;
+
+void writeText(int descriptor, const std::string& text) {
+  platform::writeAll(descriptor, text.data(), text.size());
+}
+
+void report(const std::string& message) {
+  writeText(platform::kStandardError, "vesculan: " + message + "\n");
+}
+
+std::string helpFor(const CommandLine& line) {
+  if (line.helpFor == Command::transiograms) return transiogramsHelpText();
+  if (line.helpFor == Command::plot) return plotHelpText();
+  return programHelpText();
+}
+
+}  // namespace
+
+int runVesculan(std::span<const std::string> arguments) {
+  platform::reopenClosedStandardDescriptors();
+  platform::ignoreBrokenPipe();
+  try {
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.command) {
+      case Command::help:
+        writeText(platform::kStandardOutput, helpFor(line));
+        break;
+      case Command::version:
+        writeText(platform::kStandardOutput, versionText());
+        break;
+      case Command::transiograms:
+        runTransiogramsCommand(line.transiograms);
+        break;
+      case Command::plot:
+        runPlotCommand(line.plot);
+        break;
+    }
+    return kSuccess;
+  } catch (const UsageFailure& failure) {
+    report(failure.what());
+    return kUsageFailure;
+  } catch (const Interrupted& failure) {
+    report(failure.what());
+    return kInterrupted;
+  } catch (const CliFailure& failure) {
+    report(failure.what());
+  } catch (const Error& error) {
+    report(error.what());
+  } catch (const std::bad_alloc&) {
+    report("not enough memory; try a smaller map or --window");
+  }
+  return kFailure;
+}
+
+}  // namespace vesculan::cli
