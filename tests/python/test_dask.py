@@ -69,7 +69,7 @@ def test_the_halo_reaches_the_last_offset_of_the_last_lag(width, max_lag):
     (500, 1, 12, None),
     (333, 2, 8, FOUR_DIRECTIONS),
     (100, 1, 130, None),
-    (60, 2, 40, FOUR_DIRECTIONS),
+    (80, 2, 45, FOUR_DIRECTIONS),
 ])
 def test_a_raster_counted_by_tiles_equals_one_count(client, land_cover_file, tile, width,
                                                      max_lag, directions):
