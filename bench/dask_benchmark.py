@@ -1,8 +1,9 @@
 """Times vesculan.dask on a synthetic map made inside the tasks (no file needed).
 
     PYTHONPATH=build/release/python python3 bench/dask_benchmark.py [--side 20000]
-        [--classes 20] [--max-lag 300] [--workers 1,2,4,8] [--corner 6000]
+        [--classes 20] [--max-lag 300] [--workers 1,2,4,8] [--tile 2048] [--corner 6000]
         [--tiles 1024,2048,4096]
+        [--corner-workers N]
 
 Prints the whole map's time and the peak resident memory of a worker for each number of
 workers (one thread each), then the corner's time by tile size against one
@@ -66,6 +67,8 @@ def main():
     parser.add_argument("--workers", default="1,2,4,8")
     parser.add_argument("--corner", type=int, default=6000)
     parser.add_argument("--tiles", default="1024,2048,4096")
+    parser.add_argument("--tile", type=int, default=2048, help="the whole map's tile")
+    parser.add_argument("--corner-workers", type=int, default=0, help="default: every core")
     arguments = parser.parse_args()
     cores = len(os.sched_getaffinity(0))
     source = synthetic_map(arguments.side, arguments.classes)
@@ -73,12 +76,12 @@ def main():
     print("map %d x %d, %d classes, max_lag %d, halo %d, %d cores" % (
         arguments.side, arguments.side, arguments.classes, arguments.max_lag, halo, cores))
 
-    for workers in [int(v) for v in arguments.workers.split(",") if v] + [cores]:
+    for workers in [int(v) for v in arguments.workers.split(",") if v]:
         with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                       dashboard_address=None) as cluster, \
                 distributed.Client(cluster) as client:
             start = time.perf_counter()
-            vesculan.dask.transiograms(source, max_lag=arguments.max_lag,
+            vesculan.dask.transiograms(source, max_lag=arguments.max_lag, tile=arguments.tile,
                                        class_count=arguments.classes, client=client)
             seconds = time.perf_counter() - start
             print("whole map, %2d workers: %8.1f s, peak worker memory %7.0f MiB"
@@ -90,7 +93,8 @@ def main():
     vesculan.transiograms(cells, max_lag=arguments.max_lag)
     print("corner %d x %d, one call on %d cores: %8.1f s"
           % (arguments.corner, arguments.corner, cores, time.perf_counter() - start))
-    with distributed.LocalCluster(n_workers=cores, threads_per_worker=1, processes=True,
+    with distributed.LocalCluster(n_workers=arguments.corner_workers or cores,
+                                  threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
         for tile in [int(v) for v in arguments.tiles.split(",") if v]:
@@ -98,9 +102,10 @@ def main():
             vesculan.dask.transiograms(corner, max_lag=arguments.max_lag, tile=tile,
                                        class_count=arguments.classes,
                                        client=client)
-            print("corner, tile %4d: %8.1f s, halo overhead %4.0f %% of the cells read"
-                  % (tile, time.perf_counter() - start,
-                     100 * halo_overhead(arguments.corner, tile, halo)), flush=True)
+            print("corner, tile %4d: %8.1f s, halo overhead %4.0f %% of the cells read, peak worker "
+                  "memory %7.0f MiB" % (tile, time.perf_counter() - start,
+                     100 * halo_overhead(arguments.corner, tile, halo),
+                     peak_worker_memory(client)), flush=True)
 
 
 if __name__ == "__main__":
