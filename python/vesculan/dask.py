@@ -1,0 +1,320 @@
+"""Transiograms of maps too large for one count, counted tile by tile on a Dask cluster.
+
+Each task reads one tile and a halo around it (as wide as the longest distance the last lag
+reaches), counts the pairs whose first cell lies in the tile with the C++ core, and returns
+the counts; a tree of additions merges them. Every pair of the map has its first cell in
+exactly one tile, so the merged counts are those of one count of the whole map.
+
+    import vesculan.dask
+    result = vesculan.dask.transiograms("landcover.tif", width=2, max_lag=300)
+"""
+
+import inspect
+import math
+import numbers
+import os
+import sys
+
+import numpy as np
+
+from . import _estimate
+from . import _raster
+from ._estimate import Transiograms
+
+# The lag binning adds the single-precision number nearest 0.99 to distance / width; a pair
+# lies in lag max_lag or below exactly when its distance is below (max_lag + 1 - 0.99f) *
+# width.
+_LAG_MARGIN = 1.0 - float(np.float32(0.99))
+_TASK_RETRIES = 2
+_DISTINCT_VALUES_TILE = 2048
+
+
+def halo_cells(max_lag, width):
+    """The largest row or column offset of a pair in lags 1..max_lag, in whole cells."""
+    return int(math.floor((max_lag + _LAG_MARGIN) * width))
+
+
+def _tile_windows(rows, columns, tile, halo):
+    """For every tile: the block read (first row, first column, rows, columns) and the tile
+    inside the block (first row, first column, rows, columns), 0-based."""
+    windows = []
+    for first_row in range(0, rows, tile):
+        tile_rows = min(tile, rows - first_row)
+        block_row = max(0, first_row - halo)
+        block_rows = min(rows, first_row + tile_rows + halo) - block_row
+        for first_column in range(0, columns, tile):
+            tile_columns = min(tile, columns - first_column)
+            block_column = max(0, first_column - halo)
+            block_columns = min(columns, first_column + tile_columns + halo) - block_column
+            windows.append(((block_row, block_column, block_rows, block_columns),
+                            (first_row - block_row, first_column - block_column,
+                             tile_rows, tile_columns)))
+    return windows
+
+
+def _task_memory_budget():
+    """The memory limit of the worker running the task over its threads; None outside a
+    worker or without a limit."""
+    try:
+        import distributed
+        worker = distributed.get_worker()
+    except (ImportError, ValueError):
+        return None
+    limit = getattr(getattr(worker, "memory_manager", None), "memory_limit", None)
+    threads = getattr(getattr(worker, "state", worker), "nthreads", 1) or 1
+    return int(limit // threads) if limit else None
+
+
+def _count_block(cells, anchor, settings):
+    """The counts of the pairs whose first cell lies in the anchor window of cells."""
+    options = dict(width=settings["width"], class_count=settings["class_count"],
+                   nodata=settings["nodata"], max_lag=settings["max_lag"],
+                   directions=settings["directions"], tolerance=settings["tolerance"],
+                   threads=settings["threads"], anchor_window=anchor)
+    if "memory_budget" in inspect.signature(_estimate.transiograms).parameters:
+        budget = _task_memory_budget()
+        if budget:
+            options["memory_budget"] = budget
+    return _estimate.transiograms(np.asarray(cells), **options).count_arrays()
+
+
+def _add_counts(first, second):
+    merged = Transiograms.from_count_arrays(first).merged(
+        Transiograms.from_count_arrays(second))
+    return merged.count_arrays()
+
+
+def _tree_sum(parts, add):
+    """Adds the delayed parts pairwise, level by level."""
+    while len(parts) > 1:
+        paired = [add(parts[index], parts[index + 1]) for index in range(0, len(parts) - 1, 2)]
+        if len(parts) % 2:
+            paired.append(parts[-1])
+        parts = paired
+    return parts[0]
+
+
+# --- rasters -------------------------------------------------------------------------------
+
+def _open(path):
+    import rasterio
+    try:
+        return rasterio.open(path)
+    except (rasterio.errors.RasterioError, OSError) as failure:
+        raise OSError("cannot read the raster %s: %s" % (path, failure)) from failure
+
+
+def _read_block(path, band, block, extra_no_data):
+    """The block's values and its no-data mask."""
+    import rasterio
+    row, column, rows, columns = block
+    try:
+        with rasterio.open(path) as dataset:
+            data = dataset.read(band, window=rasterio.windows.Window(column, row, columns, rows),
+                                masked=True)
+    except (rasterio.errors.RasterioError, OSError) as failure:
+        raise OSError("cannot read the raster %s: %s" % (path, failure)) from failure
+    values = np.ma.getdata(data)
+    no_data = np.ma.getmaskarray(data).copy()
+    if extra_no_data:
+        no_data |= np.isin(values, np.asarray(extra_no_data, dtype=values.dtype))
+    return values, no_data
+
+
+def _distinct_values(path, band, block, extra_no_data):
+    """The distinct values with data in the block, rising; refuses values that are no
+    integers."""
+    values, no_data = _read_block(path, band, block, extra_no_data)
+    with_data = values[~no_data]
+    if values.dtype.kind == "f":
+        bad = ~np.isfinite(with_data) | (with_data != np.trunc(with_data))
+        if bad.any():
+            raise ValueError("the raster value %r in %s is not an integer; only integer class "
+                             "values can be read" % (float(with_data[np.argmax(bad)]), path))
+    elif values.dtype.kind not in "iu":
+        raise ValueError("the band of %s holds %s values; only integer class values can be "
+                         "read" % (path, values.dtype))
+    return np.unique(with_data)
+
+
+def _union(first, second):
+    return np.union1d(first, second)
+
+
+def _codes_of_values(distinct):
+    """The raster values in the order of their codes (empty when the values are the codes),
+    and the class count, by read_raster's rules."""
+    if len(distinct) == 0:
+        raise ValueError("no cell holds data: every cell is no-data or masked")
+    if len(distinct) > _raster.LARGEST_CLASS_COUNT:
+        raise ValueError("the raster holds %d distinct values; at most %d classes can be read"
+                         % (len(distinct), _raster.LARGEST_CLASS_COUNT))
+    if distinct[0] >= 1 and distinct[-1] <= _raster.LARGEST_KEPT_CODE:
+        return None, int(distinct[-1])
+    return distinct, len(distinct)
+
+
+def _count_raster_block(path, band, block, anchor, extra_no_data, renumbered, settings):
+    values, no_data = _read_block(path, band, block, extra_no_data)
+    cells = np.zeros(values.shape, dtype=np.int32)
+    if renumbered is None:
+        cells[~no_data] = values[~no_data].astype(np.int32)
+    else:
+        cells[~no_data] = (np.searchsorted(renumbered, values[~no_data]) + 1).astype(np.int32)
+    return _count_block(cells, anchor, settings)
+
+
+def _raster_graph(path, band, nodata, tile, halo, settings, compute):
+    import dask
+    with _open(path) as dataset:
+        if not 1 <= band <= dataset.count:
+            raise ValueError("band %d: the raster %s has bands 1 to %d"
+                             % (band, path, dataset.count))
+        rows, columns = dataset.height, dataset.width
+    extra = _estimate._no_data_values(nodata)
+    # The numbering of the classes follows from the values of the whole map: found once,
+    # in windows no smaller than the default tile (reading is cheap, tasks are not).
+    windows = _tile_windows(rows, columns, max(tile, _DISTINCT_VALUES_TILE), 0)
+    distinct = _tree_sum([dask.delayed(_distinct_values, pure=True)(path, band, block, extra)
+                          for block, _ in windows], dask.delayed(_union, pure=True))
+    renumbered, class_count = _codes_of_values(np.asarray(compute(distinct)))
+    settings = dict(settings, class_count=class_count, nodata=(0,))
+    count = dask.delayed(_count_raster_block, pure=True)
+    return [count(path, band, block, anchor, extra, renumbered, settings)
+            for block, anchor in _tile_windows(rows, columns, tile, halo)]
+
+
+# --- arrays --------------------------------------------------------------------------------
+
+def _array_graph(source, nodata, tile, halo, settings, compute):
+    import dask
+    import dask.array as da
+    if not isinstance(source, da.Array):
+        array = np.asarray(source)
+        if array.ndim != 2:
+            raise ValueError("cells must be a 2-D array, not %d-D" % array.ndim)
+        source = da.from_array(array, chunks=tile)
+    if source.ndim != 2:
+        raise ValueError("cells must be a 2-D array, not %d-D" % source.ndim)
+    if source.dtype.kind not in "iu":
+        raise ValueError("cells must hold integer class codes, not %s" % source.dtype)
+    no_data = _estimate._no_data_values(nodata)
+    class_count = settings.get("class_count")
+    if class_count is None:
+        with_data = source if not no_data else da.where(da.isin(source, no_data), 0, source)
+        class_count = int(compute(with_data.max()))
+        if class_count < 1:
+            raise ValueError("no cell holds a class code of 1 or more")
+    settings = dict(settings, class_count=class_count, nodata=tuple(no_data))
+    rows, columns = source.shape
+    count = dask.delayed(_count_block, pure=True)
+    parts = []
+    for (row, column, block_rows, block_columns), anchor in _tile_windows(rows, columns, tile,
+                                                                          halo):
+        block = source[row:row + block_rows, column:column + block_columns]
+        parts.append(count(block, anchor, settings))
+    return parts
+
+
+# --- the cluster ---------------------------------------------------------------------------
+
+def _usable_cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+class _Cluster:
+    """The client given, the current one, or a local cluster of worker processes started
+    for the call and closed after it."""
+
+    def __init__(self, client, threads_per_task):
+        import distributed
+        self._owned = None
+        if client is None:
+            try:
+                client = distributed.get_client()
+            except ValueError:
+                cluster = distributed.LocalCluster(
+                    n_workers=max(1, _usable_cores() // threads_per_task),
+                    threads_per_worker=1, processes=True, dashboard_address=None)
+                client = distributed.Client(cluster)
+                self._owned = (client, cluster)
+        self.client = client
+
+    def compute(self, graph, show_progress=False):
+        future = self.client.compute(graph, retries=_TASK_RETRIES)
+        if show_progress:
+            import distributed
+            distributed.progress(future)
+        return future.result()
+
+    def close(self):
+        if self._owned is not None:
+            client, cluster = self._owned
+            client.close()
+            cluster.close()
+
+
+def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, tile=2048,
+                 band=1, nodata=None, class_count=None, client=None, threads_per_task=1):
+    """Counts the transiograms of a large map tile by tile on a Dask cluster.
+
+    The result is the one vesculan.transiograms gives on the whole map with the same
+    arguments, count for count.
+
+    Args:
+        source: a raster path (any format rasterio opens), read by windows with the rules of
+            vesculan.read_raster (the band's no-data value and ``nodata`` mark no data; codes
+            not all in 1..35 are renumbered 1..K in rising order, decided from the whole
+            raster); or a 2-D integer numpy or dask array of codes 1..K, whose ``nodata``
+            values (default 0 and -9999, as vesculan.transiograms) mark no data.
+        width, directions, tolerance: as vesculan.transiograms.
+        max_lag: the lags counted, 1..max_lag (required: it sets the halo of each tile).
+        tile: the side of the square tiles, in cells.
+        band: the raster's band, from 1.
+        class_count: for an array source, K (default: the largest code).
+        client: a distributed.Client; None uses the current one, or starts a local cluster
+            of worker processes for the call.
+        threads_per_task: the cores each tile's count runs on.
+
+    Returns:
+        vesculan.Transiograms.
+
+    Raises:
+        OSError naming the file when the raster cannot be read, ValueError for arguments
+        and values that cannot be counted, vesculan.Error for a library failure.
+    """
+    import dask  # noqa: F401  (a clear ImportError when Dask is missing)
+    width = _estimate._integer("width", width, 1, _estimate._LARGEST_WIDTH)
+    max_lag = _estimate._integer("max_lag", max_lag, 1)
+    tile = _estimate._integer("tile", tile, 1)
+    band = _estimate._integer("band", band, 1)
+    threads_per_task = _estimate._integer("threads_per_task", threads_per_task, 1)
+    if class_count is not None:
+        class_count = _estimate._integer("class_count", class_count, 1)
+    sectors = _estimate._direction_sectors(directions, tolerance)
+    settings = dict(width=width, max_lag=max_lag, tolerance=tolerance, threads=threads_per_task,
+                    directions=None if directions is None else sectors,
+                    class_count=class_count)
+    halo = halo_cells(max_lag, width)
+    is_path = isinstance(source, (str, bytes, os.PathLike))
+    if is_path:
+        source = os.fspath(source)
+        with _open(source):
+            pass
+    cluster = _Cluster(client, threads_per_task)
+    try:
+        compute = cluster.compute
+        if is_path:
+            parts = _raster_graph(source, band, nodata, tile, halo, settings, compute)
+        else:
+            parts = _array_graph(source, (0, -9999) if nodata is None else nodata, tile, halo,
+                                 settings, compute)
+        import dask
+        total = _tree_sum(parts, dask.delayed(_add_counts, pure=True))
+        counts = cluster.compute(total, show_progress=sys.stderr.isatty())
+    finally:
+        cluster.close()
+    return Transiograms.from_count_arrays(counts)
