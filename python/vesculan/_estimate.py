@@ -198,6 +198,29 @@ class FittedModel:
             self.model, self.direction, self.error)
 
 
+def _count(progress, call):
+    """Runs call(callback) with the progress callback progress asks for (a callable, a
+    terminal display for True, none for False); the library's argument refusals become
+    ValueError."""
+    display = None
+    if callable(progress):
+        callback = progress
+    elif progress:
+        display = TerminalProgress()
+        callback = display
+    else:
+        callback = None
+    try:
+        return call(callback)
+    except Error as failure:
+        if failure.code == _ARGUMENT_OUT_OF_RANGE:
+            raise ValueError(failure.detail or str(failure)) from failure
+        raise
+    finally:
+        if display is not None:
+            display.finish()
+
+
 def _integer(name, value, smallest, largest=None):
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (numbers.Integral,
                                                                       np.integer)):
@@ -316,29 +339,14 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         max_lag = _integer("max_lag", max_lag, 1)
     thread_count = 0 if threads is None else _integer("threads", threads, 1)
     sectors = _direction_sectors(directions, tolerance)
-    display = None
-    if callable(progress):
-        callback = progress
-    elif progress:
-        display = TerminalProgress()
-        callback = display
-    else:
-        callback = None
-    try:
-        window = None
-        if anchor_window is not None:
-            window = tuple(_integer("anchor_window", value, 0) for value in anchor_window)
-            if len(window) != 4:
-                raise ValueError("anchor_window must be (first_row, first_column, rows, columns)")
-        estimate = _core.estimate(array, mask, _no_data_values(nodata), class_count, width,
-                                  max_lag, sectors, thread_count, callback, window)
-    except Error as failure:
-        if failure.code == _ARGUMENT_OUT_OF_RANGE:
-            raise ValueError(failure.detail or str(failure)) from failure
-        raise
-    finally:
-        if display is not None:
-            display.finish()
+    window = None
+    if anchor_window is not None:
+        window = tuple(_integer("anchor_window", value, 0) for value in anchor_window)
+        if len(window) != 4:
+            raise ValueError("anchor_window must be (first_row, first_column, rows, columns)")
+    estimate = _count(progress, lambda callback: _core.estimate(
+        array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
+        thread_count, callback, window))
     return Transiograms(estimate, directional=directions is not None)
 
 
@@ -397,24 +405,8 @@ def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=N
     if class_count is not None:
         class_count = _integer("class_count", class_count, 1)
     thread_count = 0 if threads is None else _integer("threads", threads, 1)
-    display = None
-    if callable(progress):
-        callback = progress
-    elif progress:
-        display = TerminalProgress()
-        callback = display
-    else:
-        callback = None
-    try:
-        counted = _core.lag_map(array, mask, _no_data_values(nodata), class_count, max_offset,
-                                thread_count, callback)
-    except Error as failure:
-        if failure.code == _ARGUMENT_OUT_OF_RANGE:
-            raise ValueError(failure.detail or str(failure)) from failure
-        raise
-    finally:
-        if display is not None:
-            display.finish()
+    counted = _count(progress, lambda callback: _core.lag_map(
+        array, mask, _no_data_values(nodata), class_count, max_offset, thread_count, callback))
     return LagMap(counted)
 
 
