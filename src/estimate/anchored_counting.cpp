@@ -7,6 +7,7 @@
 
 #include "estimate/direction_sectors.hpp"
 #include "estimate/lag_binning.hpp"
+#include "estimate/transform_geometry.hpp"
 
 #include "model/failure_report.hpp"
 #include "model/grid_builder.hpp"
@@ -49,13 +50,6 @@ PairCountArrays countOn(const Grid& grid, const PairCountJob& job) {
   return countPairs(relabelled);
 }
 
-// The largest column or row offset whose distance the kept lags reach.
-int32_t largestReachedOffset(const PairCountJob& job) {
-  int32_t offset = (job.lagCount + 1) * job.lagWidth;
-  while (offset > 0 && lagIndex(static_cast<double>(offset), job.lagWidth) > job.lagCount) --offset;
-  return offset;
-}
-
 // The distances of the window's pairs, summed by direction and lag: every offset's pairs from
 // window cells (class 1 of the two-class grid) to all counted cells, times the offset's
 // length, into its lag and the directions that hold it.
@@ -64,14 +58,13 @@ void sumWindowDistances(const Grid& grid, const AnchorWindow& window, const Pair
   const Grid sides = relabelledGrid(grid, window, false);
   LagMapJob mapJob;
   mapJob.grid = &sides;
-  mapJob.maxOffset =
-      std::min(largestReachedOffset(job), std::max(grid.columns(), grid.rows()) - 1);
+  mapJob.maxOffset = largestOffsetWithin(job.lagCount, job.lagWidth,
+                                         std::max(grid.columns(), grid.rows()));
   mapJob.threadCount = job.threadCount;
   mapJob.memoryBudgetBytes = job.memoryBudgetBytes;
   if (mapJob.maxOffset < 1) return;
   const LagMapCountArrays map = countLagMap(mapJob);
-  const std::vector<Direction> directions =
-      job.directions.empty() ? std::vector<Direction>{Direction{}} : job.directions;
+  const std::vector<Direction> directions = directionsOf(job);
   const DirectionSectors sectors(directions);
   const size_t lags = static_cast<size_t>(job.lagCount);
   const int32_t offset = mapJob.maxOffset;
@@ -110,7 +103,7 @@ Transiograms countAnchoredTransiograms(const PairCountJob& job, const AnchorWind
   counts.classCount = classes;
   counts.lagCount = job.lagCount;
   counts.width = job.lagWidth;
-  counts.directions = job.directions.empty() ? std::vector<Direction>{Direction{}} : job.directions;
+  counts.directions = directionsOf(job);
   const int directions = static_cast<int>(counts.directions.size());
   const size_t lags = static_cast<size_t>(job.lagCount);
   counts.pairs.assign(static_cast<size_t>(directions) * classes * classes * lags, 0);

@@ -82,6 +82,11 @@ PairCounterKind chooseLagMapCounter(const LagMapJob& job) {
   return plain <= engine ? PairCounterKind::plainLoop : PairCounterKind::correlationEngine;
 }
 
+std::vector<Direction> directionsOf(const PairCountJob& job) {
+  if (job.directions.empty()) return {Direction{0.0, 180.0}};
+  return job.directions;
+}
+
 PairCountArrays countPairs(const PairCountJob& job) {
   if (choosePairCounter(job) == PairCounterKind::plainLoop) return countPairsPlainly(job);
   return countPairsWithEngine(job);

@@ -49,6 +49,9 @@ struct PairCountArrays {
   }
 };
 
+// The job's directions: those given, or the whole circle when none is.
+std::vector<Direction> directionsOf(const PairCountJob& job);
+
 // Counts with the cheaper of the two counters. Throws Error: cancelled (6607), beyond the
 // memory budget (6608), out of memory, a failed exactness check (6606).
 PairCountArrays countPairs(const PairCountJob& job);

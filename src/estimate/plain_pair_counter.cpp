@@ -29,11 +29,6 @@ std::vector<CountedCell> countedCells(const Grid& grid) {
   return cells;
 }
 
-std::vector<Direction> directionsOf(const PairCountJob& job) {
-  if (job.directions.empty()) return {Direction{0.0, 180.0}};
-  return job.directions;
-}
-
 }  // namespace
 
 PairCountArrays countPairsPlainly(const PairCountJob& job) {

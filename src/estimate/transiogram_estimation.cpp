@@ -42,7 +42,7 @@ Transiograms countTransiograms(const PairCountJob& job) {
   counts.classCount = grid.classCount();
   counts.lagCount = job.lagCount;
   counts.width = job.lagWidth;
-  counts.directions = job.directions.empty() ? std::vector<Direction>{Direction{}} : job.directions;
+  counts.directions = directionsOf(job);
   counts.pairs = std::move(counted.pairs);
   counts.distanceSums = std::move(counted.distanceSums);
   counts.lagPairs = std::move(counted.lagPairs);

@@ -1,51 +1,19 @@
 #include "output/tidy_csv.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "output/csv_line.hpp"
 #include "output/replaced_file_writing.hpp"
 #include "vesculan/tidy_csv.hpp"
 
 namespace vesculan {
-namespace {
-
-constexpr size_t kPieceBytes = 64 * 1024;
-
-class CsvLine {
- public:
-  explicit CsvLine(std::string& out) : out_(out) {}
-  void integer(int64_t value) {
-    char text[24];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    (void)error;
-    out_.append(text, end);
-  }
-  // The shortest text that reads back to the same double.
-  void real(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    (void)error;
-    out_.append(text, end);
-  }
-  void optionalReal(std::optional<double> value) {
-    if (value) real(*value);
-  }
-  void comma() { out_.push_back(','); }
-  void text(std::string_view value) { out_.append(value); }
-  void end() { out_.push_back('\n'); }
-
- private:
-  std::string& out_;
-};
-
-}  // namespace
 
 void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
                     const std::function<void(std::string_view bytes)>& sink) {
   std::string piece;
-  piece.reserve(kPieceBytes + 512);
+  piece.reserve(kCsvPieceBytes + 512);
   piece.append(kTidyCsvHeader);
   CsvLine line(piece);
   for (int direction = 0; direction < result.directionCount(); ++direction) {
@@ -87,7 +55,7 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
           line.comma();
           line.optionalReal(result.probability(from, to, lag, direction));
           line.end();
-          if (piece.size() >= kPieceBytes) {
+          if (piece.size() >= kCsvPieceBytes) {
             sink(piece);
             piece.clear();
           }
