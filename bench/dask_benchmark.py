@@ -5,10 +5,11 @@
         [--tiles 1024,2048,4096]
         [--corner-workers N]
 
-Prints the whole map's time and the peak resident memory of a worker for each number of
-workers (one thread each), then the corner's time by tile size against one
-vesculan.transiograms call on every core, with the share of cells each tile reads beyond
-itself (the halo overhead).
+Prints the whole map's time, the workers' CPU time and the peak resident memory of a worker
+for each number of workers (one thread each), then the corner's time and CPU time by tile
+size against one vesculan.transiograms call on every core, with the share of cells the
+tiles read beyond the map's (the halo overhead). The corner is computed once and handed to
+the tiles as an array in memory, so that its making is not timed.
 """
 
 import argparse
@@ -46,16 +47,33 @@ def synthetic_map(side, classes, chunk=1000, seed=2026):
                          meta=np.array((), dtype=np.int32))
 
 
+def _resident_peak_kib():
+    # VmHWM is this process's own peak; ru_maxrss would also hold the peak of the process
+    # the worker was started from.
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
 def peak_worker_memory(client):
-    peaks = client.run(lambda: resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
-    return max(peaks.values()) / 1024.0  # MiB
+    return max(client.run(_resident_peak_kib).values()) / 1024.0  # MiB
+
+
+def _cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return usage.ru_utime + usage.ru_stime
+
+
+def worker_cpu_seconds(client):
+    return sum(client.run(_cpu_seconds).values())
 
 
 def halo_overhead(side, tile, halo):
-    read = 0
-    for first in range(0, side, tile):
-        extent = min(side, first + tile + halo) - max(0, first - halo)
-        read += extent
+    """The cells the tiles' blocks (each tile with the halo to its south and east) hold
+    beyond the map's, as a share of the map's."""
+    read = sum(min(side, first + tile + halo) - first for first in range(0, side, tile))
     return (read / side) ** 2 - 1
 
 
@@ -80,30 +98,37 @@ def main():
         with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                       dashboard_address=None) as cluster, \
                 distributed.Client(cluster) as client:
+            cpu = worker_cpu_seconds(client)
             start = time.perf_counter()
             vesculan.dask.transiograms(source, max_lag=arguments.max_lag, tile=arguments.tile,
                                        class_count=arguments.classes, client=client)
             seconds = time.perf_counter() - start
-            print("whole map, %2d workers: %8.1f s, peak worker memory %7.0f MiB"
-                  % (workers, seconds, peak_worker_memory(client)), flush=True)
+            print("whole map, %2d workers: %8.1f s, %8.0f CPU s, peak worker memory %7.0f MiB"
+                  % (workers, seconds, worker_cpu_seconds(client) - cpu,
+                     peak_worker_memory(client)), flush=True)
 
     corner = source[:arguments.corner, :arguments.corner]
     cells = corner.compute()
+    cpu = _cpu_seconds()
     start = time.perf_counter()
     vesculan.transiograms(cells, max_lag=arguments.max_lag)
-    print("corner %d x %d, one call on %d cores: %8.1f s"
-          % (arguments.corner, arguments.corner, cores, time.perf_counter() - start))
+    print("corner %d x %d, one call on %d cores: %8.1f s, %6.0f CPU s"
+          % (arguments.corner, arguments.corner, cores, time.perf_counter() - start,
+             _cpu_seconds() - cpu))
+    corner = da.from_array(cells, chunks=1000)
     with distributed.LocalCluster(n_workers=arguments.corner_workers or cores,
                                   threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
         for tile in [int(v) for v in arguments.tiles.split(",") if v]:
+            cpu = worker_cpu_seconds(client)
             start = time.perf_counter()
             vesculan.dask.transiograms(corner, max_lag=arguments.max_lag, tile=tile,
                                        class_count=arguments.classes,
                                        client=client)
-            print("corner, tile %4d: %8.1f s, halo overhead %4.0f %% of the cells read, peak worker "
-                  "memory %7.0f MiB" % (tile, time.perf_counter() - start,
+            print("corner, tile %4d: %8.1f s, %6.0f CPU s, halo overhead %4.0f %% of the cells "
+                  "read, peak worker memory %7.0f MiB"
+                  % (tile, time.perf_counter() - start, worker_cpu_seconds(client) - cpu,
                      100 * halo_overhead(arguments.corner, tile, halo),
                      peak_worker_memory(client)), flush=True)
 

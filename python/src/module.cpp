@@ -84,6 +84,7 @@ struct EstimateArguments {
   int threads = 0;
   py::object progress;  // None or a callable taking the share done
   std::optional<AnchorWindow> anchorWindow;
+  std::size_t memoryBudgetBytes = 0;  // 0: the library's default
 };
 
 // Runs count(progress) without the GIL, with a progress callback that is always installed:
@@ -147,6 +148,7 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
   }
   options.threads = arguments.threads;
   options.anchorWindow = arguments.anchorWindow;
+  options.memoryBudgetBytes = arguments.memoryBudgetBytes;
   return countWithoutGil<Transiograms>(
       arguments.progress, [&](const std::function<bool(double)>& progress) {
         EstimateOptions withProgress = options;
@@ -425,10 +427,11 @@ PYBIND11_MODULE(_core, module) {
       [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
          std::optional<int> classCount, int width, std::optional<int> maxLag,
          std::vector<std::pair<double, double>> directions, int threads, py::object progress,
-         std::optional<std::tuple<int, int, int, int>> anchorWindow) {
+         std::optional<std::tuple<int, int, int, int>> anchorWindow, std::size_t memoryBudget) {
         CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
         EstimateArguments arguments{width, maxLag, std::move(directions), threads,
                                     std::move(progress)};
+        arguments.memoryBudgetBytes = memoryBudget;
         if (anchorWindow) {
           // (first row, first column, rows, columns) from 0, as numpy indexes them.
           const auto [row, column, rows, columns] = *anchorWindow;
@@ -439,6 +442,7 @@ PYBIND11_MODULE(_core, module) {
       py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
       py::arg("width"), py::arg("max_lag"), py::arg("directions"), py::arg("threads"),
       py::arg("progress"), py::arg("anchor_window") = py::none(),
+      py::arg("memory_budget") = 0,
       "Counts the transiograms of a 2-D integer array.");
   py::class_<vesculan::LagMap>(module, "LagMap", "The library's lag map of one call.")
       .def("arrays", &lagMapArrays, "The counts and probabilities as numpy arrays (a dict).")

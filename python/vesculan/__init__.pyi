@@ -48,7 +48,8 @@ def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[An
                  directions: Optional[Sequence[_Direction]] = None, tolerance: float = 22.5,
                  threads: Optional[int] = None,
                  progress: Union[bool, Callable[[float], object]] = False,
-                 anchor_window: Optional[Tuple[int, int, int, int]] = None) -> Transiograms: ...
+                 anchor_window: Optional[Tuple[int, int, int, int]] = None,
+                 memory_budget: Optional[int] = None) -> Transiograms: ...
 
 def read_sample_file(path: _Path) -> Tuple[npt.NDArray[np.int32], int]: ...
 

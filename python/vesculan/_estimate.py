@@ -290,7 +290,7 @@ def _direction_sectors(directions, tolerance):
 
 def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
                  directions=None, tolerance=22.5, threads=None, progress=False,
-                 anchor_window=None):
+                 anchor_window=None, memory_budget=None):
     """Counts the experimental transiograms of a categorical grid.
 
     Args:
@@ -322,6 +322,9 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
             are those of the window. The results of the tiles of a map, each counted with
             its tile as the window in the tile and a margin as wide as the largest lag
             reaches, merge (Transiograms.merged) into the whole map's.
+        memory_budget: None for the library's default, else the bytes the count may use;
+            within it the count trades speed for memory, and a count that cannot fit raises
+            vesculan.Error (code 6608).
 
     Returns:
         Transiograms; with directions every array has a leading direction axis.
@@ -344,9 +347,10 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         window = tuple(_integer("anchor_window", value, 0) for value in anchor_window)
         if len(window) != 4:
             raise ValueError("anchor_window must be (first_row, first_column, rows, columns)")
+    budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
     estimate = _count(progress, lambda callback: _core.estimate(
         array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
-        thread_count, callback, window))
+        thread_count, callback, window, budget))
     return Transiograms(estimate, directional=directions is not None)
 
 

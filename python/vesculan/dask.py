@@ -1,23 +1,24 @@
 """Transiograms of maps too large for one count, counted tile by tile on a Dask cluster.
 
-Each task reads one tile and a halo around it (as wide as the longest distance the last lag
-reaches), counts the pairs whose first cell lies in the tile with the C++ core, and returns
-the counts; a tree of additions merges them. Every pair of the map has its first cell in
-exactly one tile, so the merged counts are those of one count of the whole map.
+Each task reads one tile and a halo to its south and east (as wide as the largest row or
+column offset of the last lag), counts with the C++ core the pairs whose bounding box has its
+north-west corner in the tile, and returns the counts; a tree of additions merges them. Every
+pair of the map has that corner in exactly one tile, so the merged counts are those of one
+count of the whole map.
 
     import vesculan.dask
     result = vesculan.dask.transiograms("landcover.tif", width=2, max_lag=300)
 """
 
-import inspect
+import logging
 import math
-import numbers
 import os
 import sys
 
 import numpy as np
 
 from . import _estimate
+from . import _progress
 from . import _raster
 from ._estimate import Transiograms
 
@@ -35,26 +36,35 @@ def halo_cells(max_lag, width):
 
 
 def _tile_windows(rows, columns, tile, halo):
-    """For every tile: the block read (first row, first column, rows, columns) and the tile
-    inside the block (first row, first column, rows, columns), 0-based."""
+    """For every tile: the block read (first row, first column, rows, columns), 0-based, and
+    the tile's rows and columns at the block's top left. The block reaches halo cells beyond
+    the tile to the south and the east, as far as the map goes."""
     windows = []
     for first_row in range(0, rows, tile):
         tile_rows = min(tile, rows - first_row)
-        block_row = max(0, first_row - halo)
-        block_rows = min(rows, first_row + tile_rows + halo) - block_row
+        block_rows = min(rows, first_row + tile_rows + halo) - first_row
         for first_column in range(0, columns, tile):
             tile_columns = min(tile, columns - first_column)
-            block_column = max(0, first_column - halo)
-            block_columns = min(columns, first_column + tile_columns + halo) - block_column
-            windows.append(((block_row, block_column, block_rows, block_columns),
-                            (first_row - block_row, first_column - block_column,
-                             tile_rows, tile_columns)))
+            block_columns = min(columns, first_column + tile_columns + halo) - first_column
+            windows.append(((first_row, first_column, block_rows, block_columns),
+                            (tile_rows, tile_columns)))
     return windows
 
 
-def _task_memory_budget():
-    """The memory limit of the worker running the task over its threads; None outside a
-    worker or without a limit."""
+# What a count on a worker may use: 80 % of the worker's memory limit (where Dask pauses the
+# worker; its nanny ends it at 95 %) less the worker's own memory (Python and the modules,
+# about 125 MB), shared among the worker's threads, less the copies of the block the task
+# holds (as read, its mask, the cells counted).
+_WORKER_SHARE_OF_LIMIT = 0.8
+_WORKER_OWN_BYTES = 192 * 2**20
+_BLOCK_COPIES = 3
+_SMALLEST_BUDGET = 1
+
+
+def _task_memory_budget(block_bytes=0):
+    """The bytes one count on this worker may use; None outside a worker or without a
+    memory limit. Below what any count needs, the count fails with vesculan.Error 6608
+    rather than the worker being ended for its memory."""
     try:
         import distributed
         worker = distributed.get_worker()
@@ -62,26 +72,75 @@ def _task_memory_budget():
         return None
     limit = getattr(getattr(worker, "memory_manager", None), "memory_limit", None)
     threads = getattr(getattr(worker, "state", worker), "nthreads", 1) or 1
-    return int(limit // threads) if limit else None
+    if not limit:
+        return None
+    share = (limit * _WORKER_SHARE_OF_LIMIT - _WORKER_OWN_BYTES) / threads
+    return max(_SMALLEST_BUDGET, int(share - _BLOCK_COPIES * block_bytes))
 
 
-def _count_block(cells, anchor, settings):
-    """The counts of the pairs whose first cell lies in the anchor window of cells."""
-    options = dict(width=settings["width"], class_count=settings["class_count"],
-                   nodata=settings["nodata"], max_lag=settings["max_lag"],
-                   directions=settings["directions"], tolerance=settings["tolerance"],
-                   threads=settings["threads"], anchor_window=anchor)
-    if "memory_budget" in inspect.signature(_estimate.transiograms).parameters:
-        budget = _task_memory_budget()
-        if budget:
-            options["memory_budget"] = budget
-    return _estimate.transiograms(np.asarray(cells), **options).count_arrays()
+# The count arrays that add up over disjoint parts of a map.
+_ADDITIVE = ("pairs", "distance_sums", "lag_pairs", "class_cells", "valid_cells")
+
+
+def _counts_of(cells, settings):
+    """The count arrays of every pair in cells, or None when no cell holds data."""
+    no_data = settings["nodata"]
+    if not (np.isin(cells, no_data, invert=True) & (cells >= 1)).any():
+        return None
+    return _estimate.transiograms(
+        cells, width=settings["width"], class_count=settings["class_count"], nodata=no_data,
+        max_lag=settings["max_lag"], directions=settings["directions"],
+        tolerance=settings["tolerance"], threads=settings["threads"],
+        memory_budget=_task_memory_budget(settings["block_bytes"])).count_arrays()
+
+
+def _signed_sum(terms):
+    """The sum of (sign, counts) terms, counts None for a part without data; None when every
+    part is empty."""
+    total = None
+    for sign, counts in terms:
+        if counts is None:
+            continue
+        if total is None:
+            total = {key: (value.copy() if isinstance(value, np.ndarray) else value)
+                     for key, value in counts.items()}
+            for key in _ADDITIVE:
+                total[key] = sign * total[key]
+            continue
+        for key in _ADDITIVE:
+            total[key] = total[key] + sign * counts[key]
+    return total
+
+
+def _count_block(cells, tile_rows, tile_columns, settings):
+    """The counts of the pairs whose bounding box has its north-west corner in the tile at the
+    top left of cells, and of the tile's cells.
+
+    A pair in lags 1..max_lag spans at most the halo in rows and in columns, so both its cells
+    lie in the block (the tile and the halo to its south and east). The block's pairs less
+    those wholly in its southern strip (rows from tile_rows) and those wholly in its eastern
+    strip (columns from tile_columns), plus those in both (counted off twice), are the pairs
+    whose corner lies in the tile; the same sum of the parts' cells is the tile's cells. Every
+    pair of the map has its corner in exactly one tile."""
+    cells = np.asarray(cells)
+    rows, columns = cells.shape
+    settings = dict(settings, block_bytes=cells.nbytes)
+    terms = [(1, _counts_of(cells, settings))]
+    if rows > tile_rows:
+        terms.append((-1, _counts_of(cells[tile_rows:, :], settings)))
+    if columns > tile_columns:
+        terms.append((-1, _counts_of(cells[:, tile_columns:], settings)))
+    if rows > tile_rows and columns > tile_columns:
+        terms.append((1, _counts_of(cells[tile_rows:, tile_columns:], settings)))
+    counts = _signed_sum(terms)
+    if counts is not None:
+        # Without pairs a lag's distance sum is zero, not what the subtraction rounds to.
+        counts["distance_sums"][counts["lag_pairs"] == 0] = 0.0
+    return counts
 
 
 def _add_counts(first, second):
-    merged = Transiograms.from_count_arrays(first).merged(
-        Transiograms.from_count_arrays(second))
-    return merged.count_arrays()
+    return _signed_sum([(1, first), (1, second)])
 
 
 def _tree_sum(parts, add):
@@ -154,14 +213,14 @@ def _codes_of_values(distinct):
     return distinct, len(distinct)
 
 
-def _count_raster_block(path, band, block, anchor, extra_no_data, renumbered, settings):
+def _count_raster_block(path, band, block, tile_shape, extra_no_data, renumbered, settings):
     values, no_data = _read_block(path, band, block, extra_no_data)
     cells = np.zeros(values.shape, dtype=np.int32)
     if renumbered is None:
         cells[~no_data] = values[~no_data].astype(np.int32)
     else:
         cells[~no_data] = (np.searchsorted(renumbered, values[~no_data]) + 1).astype(np.int32)
-    return _count_block(cells, anchor, settings)
+    return _count_block(cells, *tile_shape, settings)
 
 
 def _raster_graph(path, band, nodata, tile, halo, settings, compute):
@@ -180,8 +239,8 @@ def _raster_graph(path, band, nodata, tile, halo, settings, compute):
     renumbered, class_count = _codes_of_values(np.asarray(compute(distinct)))
     settings = dict(settings, class_count=class_count, nodata=(0,))
     count = dask.delayed(_count_raster_block, pure=True)
-    return [count(path, band, block, anchor, extra, renumbered, settings)
-            for block, anchor in _tile_windows(rows, columns, tile, halo)]
+    return [count(path, band, block, tile_shape, extra, renumbered, settings)
+            for block, tile_shape in _tile_windows(rows, columns, tile, halo)]
 
 
 # --- arrays --------------------------------------------------------------------------------
@@ -209,10 +268,10 @@ def _array_graph(source, nodata, tile, halo, settings, compute):
     rows, columns = source.shape
     count = dask.delayed(_count_block, pure=True)
     parts = []
-    for (row, column, block_rows, block_columns), anchor in _tile_windows(rows, columns, tile,
-                                                                          halo):
+    for (row, column, block_rows, block_columns), tile_shape in _tile_windows(rows, columns,
+                                                                              tile, halo):
         block = source[row:row + block_rows, column:column + block_columns]
-        parts.append(count(block, anchor, settings))
+        parts.append(count(block, *tile_shape, settings))
     return parts
 
 
@@ -236,19 +295,39 @@ class _Cluster:
             try:
                 client = distributed.get_client()
             except ValueError:
+                # Quiet below errors: counts fill their workers' memory by design, which
+                # the workers would otherwise warn of on every check.
                 cluster = distributed.LocalCluster(
                     n_workers=max(1, _usable_cores() // threads_per_task),
-                    threads_per_worker=1, processes=True, dashboard_address=None)
+                    threads_per_worker=1, processes=True, dashboard_address=None,
+                    silence_logs=logging.ERROR)
                 client = distributed.Client(cluster)
                 self._owned = (client, cluster)
         self.client = client
 
-    def compute(self, graph, show_progress=False):
-        future = self.client.compute(graph, retries=_TASK_RETRIES)
-        if show_progress:
-            import distributed
-            distributed.progress(future)
-        return future.result()
+    def compute(self, graph):
+        return self.client.compute(graph, retries=_TASK_RETRIES).result()
+
+    def sum_counts(self, parts):
+        """The sum of the tiles' counts (None when no tile holds data), with the share of
+        tiles counted on standard error when it is a terminal."""
+        import distributed
+        futures = self.client.compute(parts, retries=_TASK_RETRIES)
+        total = _tree_sum(futures, lambda first, second: self.client.submit(
+            _add_counts, first, second, retries=_TASK_RETRIES))
+        display = _progress.TerminalProgress(sys.stderr)
+        try:
+            for done, future in enumerate(distributed.as_completed(futures), start=1):
+                if future.status == "error":
+                    break  # its exception comes with the total
+                display(done / len(futures))
+            display.finish()
+            return total.result()
+        except BaseException:
+            # A failed tile or Ctrl-C: what is still queued on the cluster is of no use.
+            display.finish()
+            self.client.cancel(futures + [total])
+            raise
 
     def close(self):
         if self._owned is not None:
@@ -277,7 +356,9 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
         class_count: for an array source, K (default: the largest code).
         client: a distributed.Client; None uses the current one, or starts a local cluster
             of worker processes for the call.
-        threads_per_task: the cores each tile's count runs on.
+        threads_per_task: the cores each tile's count runs on. Each count may use 80 % of
+            its worker's memory limit, less 192 MiB for the worker itself, over the worker's
+            threads, less three copies of its block; it trades speed for memory within that.
 
     Returns:
         vesculan.Transiograms.
@@ -312,9 +393,9 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
         else:
             parts = _array_graph(source, (0, -9999) if nodata is None else nodata, tile, halo,
                                  settings, compute)
-        import dask
-        total = _tree_sum(parts, dask.delayed(_add_counts, pure=True))
-        counts = cluster.compute(total, show_progress=sys.stderr.isatty())
+        counts = cluster.sum_counts(parts)
     finally:
         cluster.close()
+    if counts is None:
+        raise ValueError("no cell holds data: every cell is no-data or masked")
     return Transiograms.from_count_arrays(counts)

@@ -1,8 +1,11 @@
 """vesculan.dask: tile-by-tile counts on a cluster of two worker processes, checked count for
 count against one count of the whole map."""
 
-import inspect
 import os
+import pty
+import subprocess
+import sys
+import textwrap
 
 import numpy as np
 import pytest
@@ -14,10 +17,6 @@ from conftest import patchy_grid
 dask_array = pytest.importorskip("dask.array")
 distributed = pytest.importorskip("distributed")
 rasterio = pytest.importorskip("rasterio")
-
-needs_anchor_windows = pytest.mark.skipif(
-    "anchor_window" not in inspect.signature(vesculan.transiograms).parameters,
-    reason="the package counts no anchor windows yet")
 
 FOUR_DIRECTIONS = [(0.0, 45.0), (90.0, 45.0), (180.0, 45.0), (270.0, 45.0)]
 
@@ -32,11 +31,13 @@ def client():
 
 @pytest.fixture(scope="module")
 def land_cover_file(tmp_path_factory):
-    """A GeoTIFF of 1100 x 1000 cells with land-cover codes 11, 21, 41 and no data 255."""
-    codes = patchy_grid(1000, 1100, 3, seed=7)
+    """A GeoTIFF of 2300 x 2000 cells with land-cover codes 11, 21, 41 and no data 255, its
+    north-west a sea of no data wider than some tiles and their halos."""
+    codes = patchy_grid(2000, 2300, 3, seed=7)
+    codes[:700, :900] = 0
     values = np.array([255, 11, 21, 41], dtype=np.uint8)[codes]
     path = tmp_path_factory.mktemp("raster") / "land_cover.tif"
-    with rasterio.open(path, "w", driver="GTiff", width=1100, height=1000, count=1,
+    with rasterio.open(path, "w", driver="GTiff", width=2300, height=2000, count=1,
                        dtype="uint8", nodata=255,
                        transform=rasterio.transform.from_origin(0, 1000, 1, 1)) as dataset:
         dataset.write(values, 1)
@@ -64,7 +65,6 @@ def test_the_halo_reaches_the_last_offset_of_the_last_lag(width, max_lag):
 
 
 # Tiles that divide the map, that do not, and tiles narrower than their halo.
-@needs_anchor_windows
 @pytest.mark.parametrize("tile, width, max_lag, directions", [
     (500, 1, 12, None),
     (333, 2, 8, FOUR_DIRECTIONS),
@@ -82,7 +82,6 @@ def test_a_raster_counted_by_tiles_equals_one_count(client, land_cover_file, til
     assert_same_counts(tiled, whole)
 
 
-@needs_anchor_windows
 @pytest.mark.parametrize("as_dask, tile, directions", [
     (False, 300, None),
     (True, 420, FOUR_DIRECTIONS),
@@ -107,7 +106,6 @@ def _dies_once(block, marker):
     os._exit(1)
 
 
-@needs_anchor_windows
 def test_a_worker_that_dies_is_replaced_and_the_count_stays_exact(client, tmp_path):
     grid = patchy_grid(800, 800, 4, seed=3)
     marker = str(tmp_path / "died")
@@ -119,6 +117,26 @@ def test_a_worker_that_dies_is_replaced_and_the_count_stays_exact(client, tmp_pa
     assert_same_counts(tiled, vesculan.transiograms(grid, max_lag=10))
 
 
+def test_a_count_keeps_within_its_workers_memory_limit():
+    # One tile of 1800 x 1800 cells and 20 classes: the library's default count takes about
+    # 720 MB, beyond the 570 MB at which the nanny ends a worker of 600 MB.
+    grid = patchy_grid(1800, 1800, 20, seed=5)
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=1, processes=True,
+                                  memory_limit="600MB", dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as small:
+        budget = small.submit(vesculan.dask._task_memory_budget, grid.nbytes).result()
+        tiled = vesculan.dask.transiograms(grid, max_lag=100, tile=1800, client=small)
+        peak = max(small.run(_peak_resident_bytes).values())
+    assert 0 < budget < 600e6 * 0.8 - 125e6
+    assert peak < 600e6 * 0.9
+    assert_same_counts(tiled, vesculan.transiograms(grid, max_lag=100))
+
+
+def _peak_resident_bytes():
+    import resource
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+
+
 @pytest.mark.parametrize("content", [None, b"not a raster at all"])
 def test_a_source_that_cannot_be_read_raises_one_error_naming_it(tmp_path, content):
     path = tmp_path / "broken.tif"
@@ -126,3 +144,71 @@ def test_a_source_that_cannot_be_read_raises_one_error_naming_it(tmp_path, conte
         path.write_bytes(content)
     with pytest.raises(OSError, match="broken.tif"):
         vesculan.dask.transiograms(path, max_lag=5, client=object())
+
+
+# Counts 36 tiles that take at least 0.2 s each on two workers, with the current client (so
+# client=None), standard output a pipe and standard error the terminal given.
+_COUNT_ON_A_TERMINAL = textwrap.dedent("""
+    import time
+    import dask.array
+    import distributed
+    import numpy as np
+    import vesculan.dask
+
+    def slowly(block):
+        time.sleep(0.2)
+        return block
+
+    grid = np.arange(600 * 600, dtype=np.int32).reshape(600, 600) % 3 + 1
+    source = dask.array.from_array(grid, chunks=100).map_blocks(
+        slowly, dtype=grid.dtype, meta=np.array((), dtype=grid.dtype))
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  dashboard_address=None, silence_logs=50) as cluster, \
+            distributed.Client(cluster):
+        result = vesculan.dask.transiograms(source, max_lag=3, tile=100)
+    print(result.valid_cells)
+""")
+
+
+def _run_with_standard_error_on(terminal):
+    """Runs the count with standard error on a pseudo-terminal or a pipe; its standard output
+    and standard error."""
+    environment = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    if not terminal:
+        done = subprocess.run([sys.executable, "-c", _COUNT_ON_A_TERMINAL], env=environment,
+                              capture_output=True, timeout=120)
+        return done.stdout, done.stderr
+    controller, terminal_end = pty.openpty()
+    child = subprocess.Popen([sys.executable, "-c", _COUNT_ON_A_TERMINAL], env=environment,
+                             stdout=subprocess.PIPE, stderr=terminal_end)
+    os.close(terminal_end)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(controller, 4096)
+        except OSError:  # the child's end closed
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(controller)
+    output = child.stdout.read()
+    assert child.wait(timeout=120) == 0, shown
+    return output, shown
+
+
+def test_the_share_of_tiles_counted_is_shown_on_a_terminal_and_erased():
+    output, shown = _run_with_standard_error_on(terminal=True)
+    assert output == b"360000\n"
+    lines = shown.split(b"\r")
+    shares = [line for line in lines if line.startswith(b"vesculan:")]
+    assert shares and all(line.rstrip().endswith(b"% counted") for line in shares), shown
+    percents = [int(line.split()[1].rstrip(b"%")) for line in shares]
+    assert percents == sorted(percents) and 0 < percents[-1] <= 100
+    assert shown.endswith(b"\r" + b" " * len(shares[-1].rstrip()) + b"\r")
+
+
+def test_nothing_is_shown_when_standard_error_is_no_terminal():
+    output, errors = _run_with_standard_error_on(terminal=False)
+    assert output == b"360000\n"
+    assert b"counted" not in errors

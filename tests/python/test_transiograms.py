@@ -154,6 +154,7 @@ def test_every_input_form_gives_the_same_counts():
     (np.array([[1, 2]]), {"max_lag": 0}, r"max_lag of 0"),
     (np.array([[1, 2]]), {"class_count": 0}, r"class_count of 0"),
     (np.array([[1, 2]]), {"threads": 0}, r"threads of 0"),
+    (np.array([[1, 2]]), {"memory_budget": 0}, r"memory_budget of 0"),
     (np.array([[1, 2]]), {"directions": [(0, 0)]}, r"tolerance"),
     (np.array([[1, 2]]), {"directions": ["north"]}, r"azimuth or an \(azimuth, tolerance\)"),
 ])
@@ -229,6 +230,19 @@ def test_library_failures_raise_vesculan_error(tmp_path):
     with pytest.raises(vesculan.Error) as caught:
         vesculan.read_sample_file(tmp_path / "bad.txt")
     assert caught.value.code == 6101
+
+
+def test_a_memory_budget_trades_speed_for_memory_and_refuses_what_cannot_fit():
+    # 12 classes on 600 x 600 cells: the default count holds every class spectrum at once
+    # (about 55 MB), 16 MB a few of them at a time, 1 MB not even the buffers of one.
+    codes = patchy_grid(600, 600, 12, seed=21)
+    whole = vesculan.transiograms(codes, max_lag=80, threads=2)
+    tight = vesculan.transiograms(codes, max_lag=80, threads=2, memory_budget=16 * 2**20)
+    np.testing.assert_array_equal(tight.pairs, whole.pairs)
+    np.testing.assert_array_equal(tight.mean_distances, whole.mean_distances)
+    with pytest.raises(vesculan.Error) as caught:
+        vesculan.transiograms(codes, max_lag=80, memory_budget=2**20)
+    assert caught.value.code == 6608
 
 
 def test_progress_callback_sees_the_count_and_its_exception_ends_it():
