@@ -266,13 +266,32 @@ def _array_graph(source, nodata, tile, halo, settings, compute):
             raise ValueError("no cell holds a class code of 1 or more")
     settings = dict(settings, class_count=class_count, nodata=tuple(no_data))
     rows, columns = source.shape
-    count = dask.delayed(_count_block, pure=True)
+    count = dask.delayed(_count_array_block, pure=True)
     parts = []
     for (row, column, block_rows, block_columns), tile_shape in _tile_windows(rows, columns,
                                                                               tile, halo):
         block = source[row:row + block_rows, column:column + block_columns]
-        parts.append(count(block, *tile_shape, settings))
+        parts.append(count(block, (row, column), tile_shape, settings))
     return parts
+
+
+def _count_array_block(cells, origin, tile_shape, settings):
+    """_count_block, refusing a code that is no class with its place in the whole array (the
+    library would name its place in the block)."""
+    cells = np.asarray(cells)
+    no_data = np.asarray(settings["nodata"])
+    class_count = settings["class_count"]
+    bad = ~np.isin(cells, no_data) & ((cells < 1) | (cells > class_count))
+    if bad.any():
+        row, column = np.unravel_index(int(np.argmax(bad)), bad.shape)
+        place = "the code %d at row %d, column %d (counted from 0)" % (
+            cells[row, column], origin[0] + row, origin[1] + column)
+        if cells[row, column] < 1:
+            raise ValueError("%s is no class: class codes are 1 and up, and no data is marked "
+                             "by the values of nodata (%s)"
+                             % (place, ", ".join(str(value) for value in settings["nodata"])))
+        raise ValueError("%s is above class_count %d" % (place, class_count))
+    return _count_block(cells, *tile_shape, settings)
 
 
 # --- the cluster ---------------------------------------------------------------------------

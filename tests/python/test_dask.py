@@ -96,6 +96,17 @@ def test_an_array_counted_by_tiles_equals_one_count(client, as_dask, tile, direc
     assert_same_counts(tiled, whole)
 
 
+@pytest.mark.parametrize("code, message", [
+    (-5, r"the code -5 at row 551, column 10 \(counted from 0\) is no class"),
+    (9, r"the code 9 at row 551, column 10 \(counted from 0\) is above class_count 5"),
+])
+def test_a_code_that_is_no_class_is_refused_at_its_place_in_the_map(client, code, message):
+    grid = patchy_grid(600, 600, 5, seed=13)
+    grid[551, 10] = code
+    with pytest.raises(ValueError, match=message):
+        vesculan.dask.transiograms(grid, max_lag=3, tile=50, class_count=5, client=client)
+
+
 def _dies_once(block, marker):
     """Ends its worker's process the first time any block is made."""
     try:
