@@ -21,7 +21,7 @@ inline double nearestWhole(double value) noexcept {
 void FoldedCountTally::reset(int32_t outsideBin) {
   outsideBin_ = outsideBin;
   for (std::vector<double>& sums : sums_) sums.assign(static_cast<size_t>(outsideBin) + 1, 0.0);
-  distanceSums_.assign(static_cast<size_t>(outsideBin) + 1, 0.0);
+  distanceSums_.assign(static_cast<size_t>(outsideBin) + 1, ExactSum{});
   exact_ = 1;
 }
 
@@ -39,12 +39,15 @@ void FoldedCountTally::addLinesWithDistances(const double* values, int64_t value
     for (int32_t b = 0; b < lineLength; ++b) {
       const double value = lineValues[b] * scale;
       const double whole = nearestWhole(value);
-      exact &= static_cast<int>(value >= -kRoundingTolerance) &
-               static_cast<int>(value <= upperBound) &
-               static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
+      const bool passes = (value >= -kRoundingTolerance) & (value <= upperBound) &
+                          (std::fabs(value - whole) <= kRoundingTolerance);
+      exact &= static_cast<int>(passes);
       const uint16_t bin = lineBins[b];
       sums_[0][bin] += whole;
-      distanceSums_[bin] += whole * std::sqrt(static_cast<double>(a * a + int64_t{b} * b));
+      // A value that fails ends the count; until then it adds no distance (nor a term the
+      // exact sum cannot hold).
+      const double pairs = passes && whole > 0.0 ? whole : 0.0;
+      distanceSums_[bin].add(pairs * std::sqrt(static_cast<double>(a * a + int64_t{b} * b)));
     }
   }
   exact_ &= exact;
@@ -103,7 +106,7 @@ void FoldedCountTally::add(const FoldedCountTally& other) {
     }
   }
   for (size_t bin = 0; bin < distanceSums_.size() && bin < other.distanceSums_.size(); ++bin) {
-    distanceSums_[bin] += other.distanceSums_[bin];
+    distanceSums_[bin].add(other.distanceSums_[bin]);
   }
   exact_ &= other.exact_;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "estimate/exact_sum.hpp"
 #include "estimate/offset_lag_table.hpp"
 
 namespace vesculan {
@@ -41,7 +42,9 @@ class FoldedCountTally {
   // The pairs of a bin; bin 0 holds the pairs that are not stored.
   int64_t binCount(int32_t bin) const noexcept;
   // The distances of a bin's pairs, summed (by addLinesWithDistances).
-  double distanceSum(int32_t bin) const noexcept { return distanceSums_[static_cast<size_t>(bin)]; }
+  double distanceSum(int32_t bin) const noexcept {
+    return distanceSums_[static_cast<size_t>(bin)].value();
+  }
   // The pairs of every bin but the outside one.
   int64_t total() const noexcept;
   // The count of the outside bin (0 when the values beyond the grid were 0).
@@ -52,7 +55,7 @@ class FoldedCountTally {
   // share a lag, do not wait on each other's additions.
   static constexpr int32_t kCopies = 4;
   std::array<std::vector<double>, kCopies> sums_;
-  std::vector<double> distanceSums_;
+  std::vector<ExactSum> distanceSums_;  // the same however the lines were shared out
   int32_t outsideBin_ = 0;
   int exact_ = 1;
 };

@@ -58,13 +58,17 @@ void SectorLagBinning::addPairs(int32_t from, int32_t to, uint32_t bin, int64_t 
   }
 }
 
-void SectorLagBinning::addEveryClassPairs(uint32_t bin, int64_t count, double distanceSum) {
+void SectorLagBinning::addEveryClassPairs(uint32_t bin, int64_t count,
+                                          const ExactSum& distanceSum) {
   const int32_t lag = static_cast<int32_t>((bin - 1) / setCapacity_) + 1;
   const uint64_t members = sets_[(bin - 1) % setCapacity_];
+  distanceSums_.resize(arrays_.distanceSums.size());
   for (int32_t direction = 0; direction < sectors_.directionCount(); ++direction) {
     if ((members >> direction & 1) == 0) continue;
-    arrays_.lagPairs[arrays_.lagIndex(direction, lag)] += count;
-    arrays_.distanceSums[arrays_.lagIndex(direction, lag)] += distanceSum;
+    const size_t index = arrays_.lagIndex(direction, lag);
+    arrays_.lagPairs[index] += count;
+    distanceSums_[index].add(distanceSum);
+    arrays_.distanceSums[index] = distanceSums_[index].value();
   }
 }
 

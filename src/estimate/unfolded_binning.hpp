@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "estimate/direction_sectors.hpp"
+#include "estimate/exact_sum.hpp"
 #include "estimate/pair_count_job.hpp"
 
 namespace vesculan {
@@ -26,7 +27,7 @@ class UnfoldedBinning {
   virtual void addPairs(int32_t from, int32_t to, uint32_t bin, int64_t count) = 0;
   // Whether the pairs of every class together are counted too, with their distances.
   virtual bool countsEveryClass() const noexcept = 0;
-  virtual void addEveryClassPairs(uint32_t bin, int64_t count, double distanceSum) = 0;
+  virtual void addEveryClassPairs(uint32_t bin, int64_t count, const ExactSum& distanceSum) = 0;
 
  protected:
   int32_t maxColumnOffset_ = 0;
@@ -44,7 +45,7 @@ class SectorLagBinning final : public UnfoldedBinning {
   uint32_t binOf(int32_t dc, int32_t dr, int32_t worker) override;
   void addPairs(int32_t from, int32_t to, uint32_t bin, int64_t count) override;
   bool countsEveryClass() const noexcept override { return true; }
-  void addEveryClassPairs(uint32_t bin, int64_t count, double distanceSum) override;
+  void addEveryClassPairs(uint32_t bin, int64_t count, const ExactSum& distanceSum) override;
 
  private:
   uint32_t setIdOf(uint64_t members);
@@ -55,6 +56,8 @@ class SectorLagBinning final : public UnfoldedBinning {
   // Sector edges cut the circle into at most 2 D arcs, each with one set of sectors.
   int32_t setCapacity_;
   PairCountArrays& arrays_;
+  // [direction][lag]: the distance sums, exact whatever the order of the sets' bins.
+  std::vector<ExactSum> distanceSums_;
   std::mutex setLock_;
   std::vector<uint64_t> sets_;  // the sets of sectors seen, by id
   // Each worker's last set and its id: neighbouring offsets mostly share their set.
@@ -75,7 +78,7 @@ class LagMapBinning final : public UnfoldedBinning {
   uint32_t binOf(int32_t dc, int32_t dr, int32_t worker) override;
   void addPairs(int32_t from, int32_t to, uint32_t bin, int64_t count) override;
   bool countsEveryClass() const noexcept override { return false; }
-  void addEveryClassPairs(uint32_t, int64_t, double) override {}
+  void addEveryClassPairs(uint32_t, int64_t, const ExactSum&) override {}
 
  private:
   int32_t maxOffset_;

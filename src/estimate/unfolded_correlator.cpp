@@ -71,7 +71,7 @@ UnfoldedOffsetTable::UnfoldedOffsetTable(const TransformGeometry& geometry,
 void UnfoldedTally::reset(int32_t binCount, bool withDistances) {
   forward.assign(static_cast<size_t>(binCount) + 1, 0.0);
   mirrored.assign(static_cast<size_t>(binCount) + 1, 0.0);
-  distances.assign(withDistances ? static_cast<size_t>(binCount) + 1 : 0, 0.0);
+  distances.assign(withDistances ? static_cast<size_t>(binCount) + 1 : 0, ExactSum{});
   total = 0.0;
   unreached = 0.0;
   zeroOffset = -1.0;
@@ -83,7 +83,7 @@ void UnfoldedTally::add(const UnfoldedTally& other) {
     forward[bin] += other.forward[bin];
     mirrored[bin] += other.mirrored[bin];
   }
-  for (size_t bin = 0; bin < distances.size(); ++bin) distances[bin] += other.distances[bin];
+  for (size_t bin = 0; bin < distances.size(); ++bin) distances[bin].add(other.distances[bin]);
   total += other.total;
   unreached += other.unreached;
   if (other.zeroOffset >= 0.0) zeroOffset = other.zeroOffset;
@@ -301,7 +301,7 @@ void UnfoldedCorrelator::tallyRow(double* values, int32_t row, double bound,
     mirrored[run.bin] += sum;
   }
   if (!withDistances) return;
-  double* distances = tally.distances.data();
+  ExactSum* distances = tally.distances.data();
   for (const UnfoldedOffsetTable::BinRun& run : table_.runs(dr)) {
     const double* counts = countsFrom(run.firstColumnOffset);
     double sum = 0.0;
@@ -309,7 +309,9 @@ void UnfoldedCorrelator::tallyRow(double* values, int32_t row, double bound,
       const int64_t dc = run.firstColumnOffset + j;
       sum += counts[j] * std::sqrt(static_cast<double>(dc * dc + int64_t{dr} * dr));
     }
-    distances[run.bin] += sum;
+    // Whole counts of offsets at least one cell long: 0 or at least 1. Anything else comes
+    // of a value that failed its check, and the count is refused.
+    if (sum >= 1.0 && sum < 0x1p63) distances[run.bin].add(sum);
   }
 }
 

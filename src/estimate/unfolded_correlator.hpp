@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "estimate/exact_sum.hpp"
 #include "estimate/fftw_resources.hpp"
 #include "estimate/transform_geometry.hpp"
 
@@ -53,7 +54,7 @@ class UnfoldedOffsetTable {
 struct UnfoldedTally {
   std::vector<double> forward;    // [bin]: counts of (x, y)
   std::vector<double> mirrored;   // [bin]: counts of (y, x)
-  std::vector<double> distances;  // [bin]: forward counts times their distances
+  std::vector<ExactSum> distances;  // [bin]: forward counts times their distances
   double total = 0.0;             // every point
   double unreached = 0.0;         // points no offset of the grid reaches (must stay 0)
   double zeroOffset = -1.0;       // offset (0, 0)

@@ -115,6 +115,30 @@ TEST(PairCountEngine, HandlesEdgeGrids) {
   }
 }
 
+// The workers take the next piece of work when free, so each run shares the offsets out
+// differently; the distance sums must not show it, nor the thread count or the budget.
+TEST(PairCountEngine, DistanceSumsAreTheSameBitForBitHoweverTheWorkIsShared) {
+  std::mt19937 random(31);
+  const Grid grid = makeRandomGrid(random, 240, 190, 9, 0.1);
+  for (const std::vector<Direction>& directions : {kDirectionSets[0], kDirectionSets[2]}) {
+    PairCountJob job;
+    job.grid = &grid;
+    job.lagWidth = 2;
+    job.lagCount = 60;
+    job.directions = directions;
+    job.threadCount = 1;
+    const std::vector<double> alone = countPairsWithEngine(job).distanceSums;
+    for (const int32_t threads : {2, 3, 8, 8, 8}) {
+      job.threadCount = threads;
+      EXPECT_EQ(countPairsWithEngine(job).distanceSums, alone)
+          << threads << " threads, " << directions.size() << " directions";
+    }
+    job.memoryBudgetBytes = 4 << 20;  // a few spectra at a time
+    EXPECT_EQ(countPairsWithEngine(job).distanceSums, alone)
+        << "4 MiB, " << directions.size() << " directions";
+  }
+}
+
 // Offsets on multiples of 45 degrees fall into the sector that starts there.
 TEST(DirectionSectors, DecidesEdgesOnMultiplesOf45DegreesExactly) {
   const std::vector<Direction> quarters = {{0, 45}, {90, 45}, {180, 45}, {270, 45}};

@@ -144,8 +144,13 @@ def test_a_count_keeps_within_its_workers_memory_limit():
 
 
 def _peak_resident_bytes():
-    import resource
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+    # VmHWM is the worker's own peak; ru_maxrss would also hold the peak of the process it
+    # was started from.
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError("no VmHWM in /proc/self/status")
 
 
 @pytest.mark.parametrize("content", [None, b"not a raster at all"])
