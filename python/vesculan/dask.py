@@ -84,11 +84,11 @@ _ADDITIVE = ("pairs", "distance_sums", "lag_pairs", "class_cells", "valid_cells"
 
 def _counts_of(cells, settings):
     """The count arrays of every pair in cells, or None when no cell holds data."""
-    no_data = settings["nodata"]
-    if not (np.isin(cells, no_data, invert=True) & (cells >= 1)).any():
+    if np.isin(cells, settings["nodata"]).all():
         return None
     return _estimate.transiograms(
-        cells, width=settings["width"], class_count=settings["class_count"], nodata=no_data,
+        cells, width=settings["width"], class_count=settings["class_count"],
+        nodata=settings["nodata"],
         max_lag=settings["max_lag"], directions=settings["directions"],
         tolerance=settings["tolerance"], threads=settings["threads"],
         memory_budget=_task_memory_budget(settings["block_bytes"])).count_arrays()
@@ -102,10 +102,7 @@ def _signed_sum(terms):
         if counts is None:
             continue
         if total is None:
-            total = {key: (value.copy() if isinstance(value, np.ndarray) else value)
-                     for key, value in counts.items()}
-            for key in _ADDITIVE:
-                total[key] = sign * total[key]
+            total = dict(counts, **{key: sign * counts[key] for key in _ADDITIVE})
             continue
         for key in _ADDITIVE:
             total[key] = total[key] + sign * counts[key]

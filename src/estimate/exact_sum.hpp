@@ -14,8 +14,10 @@ namespace vesculan {
 
 class ExactSum {
  public:
-  // term: 0, or at least 1 and below 2^63.
+  // term: 0, or at least 1 and below 2^63. Any other term (a negative or NaN one, which only
+  // a count whose values fail their checks makes, and such a count is refused) is left out.
   void add(double term) noexcept {
+    if (!(term >= 1.0 && term < 0x1p63)) return;
     const uint64_t whole = static_cast<uint64_t>(term);
     const double fraction = term - static_cast<double>(whole);  // exact
     const uint64_t fractionUnits = static_cast<uint64_t>(fraction * kUnitsPerOne);  // exact

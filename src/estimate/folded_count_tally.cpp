@@ -39,15 +39,12 @@ void FoldedCountTally::addLinesWithDistances(const double* values, int64_t value
     for (int32_t b = 0; b < lineLength; ++b) {
       const double value = lineValues[b] * scale;
       const double whole = nearestWhole(value);
-      const bool passes = (value >= -kRoundingTolerance) & (value <= upperBound) &
-                          (std::fabs(value - whole) <= kRoundingTolerance);
-      exact &= static_cast<int>(passes);
+      exact &= static_cast<int>(value >= -kRoundingTolerance) &
+               static_cast<int>(value <= upperBound) &
+               static_cast<int>(std::fabs(value - whole) <= kRoundingTolerance);
       const uint16_t bin = lineBins[b];
       sums_[0][bin] += whole;
-      // A value that fails ends the count; until then it adds no distance (nor a term the
-      // exact sum cannot hold).
-      const double pairs = passes && whole > 0.0 ? whole : 0.0;
-      distanceSums_[bin].add(pairs * std::sqrt(static_cast<double>(a * a + int64_t{b} * b)));
+      distanceSums_[bin].add(whole * std::sqrt(static_cast<double>(a * a + int64_t{b} * b)));
     }
   }
   exact_ &= exact;

@@ -16,7 +16,8 @@ SectorLagBinning::SectorLagBinning(const DirectionSectors& sectors, int32_t lagW
       // No lag past the grid's diagonal holds a pair: its bins need no room.
       lagCount_(std::min(lagCount, lagIndex(cellDistance(columnCount - 1, rowCount - 1), lagWidth))),
       setCapacity_(2 * sectors.directionCount() + 1),
-      arrays_(arrays) {
+      arrays_(arrays),
+      distanceSums_(arrays.distanceSums.size()) {
   maxColumnOffset_ = largestOffsetWithin(lagCount, lagWidth, columnCount);
   maxRowOffset_ = largestOffsetWithin(lagCount, lagWidth, rowCount);
 }
@@ -62,7 +63,6 @@ void SectorLagBinning::addEveryClassPairs(uint32_t bin, int64_t count,
                                           const ExactSum& distanceSum) {
   const int32_t lag = static_cast<int32_t>((bin - 1) / setCapacity_) + 1;
   const uint64_t members = sets_[(bin - 1) % setCapacity_];
-  distanceSums_.resize(arrays_.distanceSums.size());
   for (int32_t direction = 0; direction < sectors_.directionCount(); ++direction) {
     if ((members >> direction & 1) == 0) continue;
     const size_t index = arrays_.lagIndex(direction, lag);

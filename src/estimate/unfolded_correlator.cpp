@@ -309,9 +309,7 @@ void UnfoldedCorrelator::tallyRow(double* values, int32_t row, double bound,
       const int64_t dc = run.firstColumnOffset + j;
       sum += counts[j] * std::sqrt(static_cast<double>(dc * dc + int64_t{dr} * dr));
     }
-    // Whole counts of offsets at least one cell long: 0 or at least 1. Anything else comes
-    // of a value that failed its check, and the count is refused.
-    if (sum >= 1.0 && sum < 0x1p63) distances[run.bin].add(sum);
+    distances[run.bin].add(sum);
   }
 }
 

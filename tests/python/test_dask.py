@@ -162,8 +162,8 @@ def test_a_source_that_cannot_be_read_raises_one_error_naming_it(tmp_path, conte
         vesculan.dask.transiograms(path, max_lag=5, client=object())
 
 
-# Counts 36 tiles that take at least 0.2 s each on two workers, with the current client (so
-# client=None), standard output a pipe and standard error the terminal given.
+# Counts 36 tiles of chunks that take 0.2 s each to make on two workers, with the current
+# client (so client=None), standard output a pipe and standard error the terminal given.
 _COUNT_ON_A_TERMINAL = textwrap.dedent("""
     import time
     import dask.array
