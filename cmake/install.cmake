@@ -2,7 +2,6 @@
 # manual page.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS vesculan-omni vesculan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vesculan EXPORT VesculanOmniTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -21,7 +20,6 @@ install(FILES ${PROJECT_BINARY_DIR}/VesculanOmniConfig.cmake
   ${PROJECT_BINARY_DIR}/VesculanOmniConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VesculanOmni)
 
-install(FILES docs/vesculan-omni.1 docs/vesculan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Python package: the extension module and the pure-Python files, into the Python
 # package folder under the prefix (Debian's layout: lib/python3/dist-packages).

@@ -18,13 +18,13 @@ for file in "$folder"/VesculanOmni_*.txt; do
   head -n 8 "$file" | tr -d '\r' | cut -c 1-100
 done
 echo
-"$build/tools/plot/vesculan-omni-plot" "$folder"
+"$build/vesculan-omni-plot" "$folder"
 echo "== Figure of the transiograms: $folder/VesculanOmni.svg"
 echo
 # The same map through the command vesculan, writing into a folder beside the map.
 cp "$root/examples/meuse_soil.txt" "$folder/meuse_soil.txt"
 echo "== Running vesculan transiograms on $folder/meuse_soil.txt with width $width"
-"$build/tools/cli/vesculan" transiograms "$folder/meuse_soil.txt" --width "$width" --legacy-files
+"$build/vesculan" transiograms "$folder/meuse_soil.txt" --width "$width" --legacy-files
 if cmp -s "$folder/meuse_soil.txt.transiograms/VesculanOmni_1.txt" "$folder/VesculanOmni_1.txt"; then
   echo "== Its VesculanOmni_1.txt is the console program's, byte for byte"
 fi

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "plot/figure_data.hpp"
-#include "plot/svg_figure.hpp"
+#include "figure/figure_data.hpp"
+#include "figure/svg_figure.hpp"
 
 namespace vesculan::python {
 namespace {

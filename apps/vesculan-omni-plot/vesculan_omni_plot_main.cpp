@@ -1,0 +1,60 @@
+// vesculan-omni-plot: draws the result files of a VesculanOmni run as one SVG figure.
+// Exit status 0 when the figure was written, 1 on a failure, 2 for a command line that
+// cannot be understood.
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "figure/plot_error.hpp"
+#include "plot_run.hpp"
+
+#ifndef VESCULAN_VERSION
+#define VESCULAN_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int complain(const std::string& message, int status) {
+  std::fprintf(stderr, "%s: %s\n", vesculan::plot::kPlotProgramName, message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vesculan::plot;
+  try {
+    const PlotCommand command =
+        parsePlotCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (command.helpWanted) {
+      std::fputs(plotUsageText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+    }
+    if (command.versionWanted) {
+      std::printf("%s %s\n", kPlotProgramName, VESCULAN_VERSION);
+      return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+    }
+    const PlotSummary summary = drawTransiogramFigure(command);
+    std::printf("%s: wrote %s (%d x %d panels, %d lags)\n", kPlotProgramName,
+                summary.figurePath.c_str(), summary.drawnClasses, summary.drawnClasses,
+                summary.lagCount);
+    return kExitSuccess;
+  } catch (const UsageError& error) {
+    return complain(std::string(error.what()) + " (see " + kPlotProgramName + " --help)",
+                    kExitUsage);
+  } catch (const PlotError& error) {
+    return complain(error.what(), kExitFailure);
+  } catch (const std::bad_alloc&) {
+    return complain("out of memory", kExitFailure);
+  } catch (const std::exception& error) {
+    return complain(error.what(), kExitFailure);
+  }
+}

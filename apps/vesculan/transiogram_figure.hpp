@@ -1,0 +1,32 @@
+#pragma once
+// The figure model of the library's results: one series for every direction in each panel,
+// the classes named where the map names them, lags without pairs left without a value.
+
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "loaded_map.hpp"
+#include "figure/figure_data.hpp"
+#include "vesculan/transiograms.hpp"
+
+namespace vesculan::cli {
+
+// classes: the descriptions of every class 1..classCount; figure.classes the ones to draw
+// (empty: all). Throws CliFailure for a class the result does not hold.
+plot::FigureData figureDataOfResult(const Transiograms& result,
+                                    const std::vector<ClassDescription>& classes,
+                                    const FigureOptions& figure, const std::string& title,
+                                    std::optional<double> cellSize,
+                                    const std::optional<std::string>& unit);
+
+// The input's file name without its folders.
+std::string fileNameOf(const std::string& input);
+// "Transiograms of NAME", NAME the input's file name.
+std::string figureTitleFor(const std::string& input);
+
+// The SVG document of the figure, drawn up to maxLag when given.
+std::string renderTransiogramFigure(const plot::FigureData& data, const FigureOptions& figure,
+                                    std::optional<int> maxLag = {});
+
+}  // namespace vesculan::cli

@@ -1,0 +1,229 @@
+#include "transiograms_command.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "cli_failure.hpp"
+#include "counting_progress.hpp"
+#include "estimate/lag_binning.hpp"
+#include "figure_output.hpp"
+#include "lag_choice.hpp"
+#include "loaded_map.hpp"
+#include "model/failure_report.hpp"
+#include "output/tidy_csv.hpp"
+#include "output_staging.hpp"
+#include "platform/folder_operations.hpp"
+#include "interrupt_request.hpp"
+#include "platform/raw_io.hpp"
+#include "platform/usable_core_count.hpp"
+#include "result_slicing.hpp"
+#include "model_fit_output.hpp"
+#include "run_summary.hpp"
+#include "vesculan/result_files.hpp"
+
+namespace vesculan::cli {
+namespace {
+
+// The console program's result files take at most these.
+constexpr int kResultFileClasses = 35;
+constexpr int kResultFileLags = 3000;
+
+void stopIfInterrupted() {
+  if (platform::interruptRequested()) throw Interrupted();
+}
+
+// What is counted: the requested directions (and the whole circle for the result files),
+// up to the larger of the requested and the result files' lags.
+struct CountPlan {
+  std::vector<Direction> directions;
+  std::vector<int> reportedDirections;
+  std::optional<int> resultFileDirection;
+  int reportedLags = 0;
+  int resultFileLags = 0;
+  int countedLags = 0;
+};
+
+CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
+  CountPlan plan;
+  for (const double azimuth : arguments.azimuths) {
+    plan.directions.push_back({azimuth, arguments.tolerance});
+  }
+  if (plan.directions.empty()) plan.directions.push_back({0, 180});
+  for (int index = 0; index < static_cast<int>(plan.directions.size()); ++index) {
+    plan.reportedDirections.push_back(index);
+  }
+  plan.reportedLags =
+      arguments.maxLag.value_or(defaultMaxLag(grid.columns(), grid.rows(), arguments.width));
+  plan.countedLags = plan.reportedLags;
+  if (arguments.legacyFiles) {
+    if (grid.classCount() > kResultFileClasses) {
+      throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileClasses) +
+                       " classes, and the map has " + std::to_string(grid.classCount()) +
+                       "; leave --legacy-files out");
+    }
+    plan.resultFileLags = computeLagCount(grid.columns(), grid.rows(), arguments.width);
+    if (plan.resultFileLags > kResultFileLags || plan.resultFileLags < 1) {
+      throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileLags) +
+                       " lags, and the map at width " + std::to_string(arguments.width) + " has " +
+                       std::to_string(plan.resultFileLags) +
+                       "; give a larger --width or leave --legacy-files out");
+    }
+    if (!arguments.azimuths.empty()) {
+      plan.directions.insert(plan.directions.begin(), Direction{0, 180});
+      for (int& index : plan.reportedDirections) ++index;
+    }
+    plan.resultFileDirection = 0;
+    plan.countedLags = std::max(plan.countedLags, plan.resultFileLags);
+  }
+  return plan;
+}
+
+void checkFigureClasses(const FigureOptions& figure, int classCount) {
+  for (const int code : figure.classes) {
+    if (code > classCount) {
+      throw CliFailure("--classes names class " + std::to_string(code) +
+                       ", and the map's classes are 1.." + std::to_string(classCount));
+    }
+  }
+}
+
+Transiograms count(const Grid& grid, const TransiogramsArguments& arguments,
+                   const CountPlan& plan) {
+  EstimateOptions options;
+  options.width = arguments.width;
+  options.maxLag = plan.countedLags;
+  options.directions = plan.directions;
+  options.threads = arguments.threads;
+  std::optional<Transiograms> result;
+  try {
+    runWithProgress(arguments.quiet, [&](const ProgressCallback& progress) {
+      options.progress = progress;
+      result = estimate(grid, options);
+    });
+  } catch (const Error& error) {
+    throw CliFailure(std::string("cannot count the transiograms: ") + error.what());
+  }
+  return std::move(*result);
+}
+
+void writeTidyCsv(OutputStaging& staging, const Transiograms& result,
+                  std::optional<double> cellSize) {
+  const std::string name = "transiograms.csv";
+  int error = 0;
+  const int descriptor = platform::createNewFile(staging.stagedPath(name).c_str(), &error);
+  if (descriptor < 0) staging.failWriting(name, error);
+  writeTidyCsvTo(result, cellSize, [&](std::string_view bytes) {
+    if (error == 0) error = platform::writeAll(descriptor, bytes.data(), bytes.size());
+    if (error == 0 && platform::interruptRequested()) error = -1;
+  });
+  const int finishError = platform::finishNewFile(descriptor);
+  if (error == -1) throw Interrupted();
+  if (error == 0) error = finishError;
+  if (error != 0) staging.failWriting(name, error);
+  staging.addWrittenOutput(name);
+}
+
+void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
+  try {
+    writeResultFiles(result, staging.stagedFolder());
+  } catch (const Error& error) {
+    if (error.operation() == ErrorOperation::write || error.operation() == ErrorOperation::open ||
+        error.operation() == ErrorOperation::close) {
+      throw CliFailure("cannot write '" + staging.folder() + "/" + error.fileName() +
+                       "': " + error.message() +
+                       "; make room or choose another output folder with --output");
+    }
+    throw CliFailure(std::string("cannot write the result files: ") + error.what());
+  }
+  for (const char* name :
+       {"VesculanOmni_1.txt", "VesculanOmni_2.txt", "VesculanOmni_3.txt", "VesculanOmni_4.txt"}) {
+    int error = 0;
+    if (platform::pathKind(staging.stagedPath(name).c_str(), &error) ==
+        platform::PathKind::regularFile) {
+      staging.addWrittenOutput(name);
+    }
+  }
+}
+
+void writeStandardOutput(const std::string& text) {
+  platform::writeAll(platform::kStandardOutput, text.data(), text.size());
+}
+
+}  // namespace
+
+std::string outputFolderFor(const TransiogramsArguments& arguments) {
+  if (arguments.output) return *arguments.output;
+  std::string input = arguments.input;
+  while (input.size() > 1 && input.back() == '/') input.pop_back();
+  return input + ".transiograms";
+}
+
+void runTransiogramsCommand(const TransiogramsArguments& arguments) {
+  const auto start = std::chrono::steady_clock::now();
+  platform::installInterruptHandler();
+  const std::string folder = outputFolderFor(arguments);
+  if (platform::absolutePath(folder) == platform::absolutePath(arguments.input)) {
+    throw CliFailure("the output folder '" + folder +
+                     "' is INPUT itself; choose another with --output");
+  }
+  int error = 0;
+  if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
+    throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
+  }
+  OutputStaging staging(folder);
+  const LoadedMap map = loadMap(arguments);
+  stopIfInterrupted();
+  if (map.grid.validCellCount() == 0) {
+    throw CliFailure(arguments.input +
+                     ": no cell holds data (every one is 0 or -9999); there is nothing to count");
+  }
+  checkFigureClasses(arguments.figure, map.grid.classCount());
+  const CountPlan plan = planCount(arguments, map.grid);
+  const Transiograms counted = count(map.grid, arguments, plan);
+  stopIfInterrupted();
+
+  const bool sliced = plan.countedLags != plan.reportedLags ||
+                      plan.reportedDirections.size() != plan.directions.size();
+  const std::optional<Transiograms> reportedSlice =
+      sliced ? std::optional(sliceResult(counted, plan.reportedDirections, plan.reportedLags))
+             : std::nullopt;
+  const Transiograms& result = sliced ? *reportedSlice : counted;
+
+  writeTidyCsv(staging, result, map.cellSize);
+  stopIfInterrupted();
+  std::optional<FittedCurves> fitted;
+  if (arguments.fitModel) {
+    fitted = writeModelFit(staging, result, *arguments.fitModel, map);
+    stopIfInterrupted();
+  }
+  writeFigure(staging, result, map, arguments.input, arguments.figure,
+              fitted ? &*fitted : nullptr);
+  stopIfInterrupted();
+  if (arguments.lagMapOffset) {
+    writeLagMap(staging, map, arguments);
+    stopIfInterrupted();
+  }
+  if (plan.resultFileDirection) {
+    writeResultFileSet(staging,
+                       sliceResult(counted, {*plan.resultFileDirection}, plan.resultFileLags));
+    stopIfInterrupted();
+  }
+
+  RunFacts facts;
+  facts.input = arguments.input;
+  facts.map = &map;
+  facts.result = &result;
+  facts.folder = folder;
+  facts.files = staging.written();
+  facts.files.push_back("summary.json");
+  facts.threads = arguments.threads > 0 ? arguments.threads : platform::usableCoreCount();
+  facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  staging.writeOutput("summary.json", formatSummaryJson(facts));
+  stopIfInterrupted();
+  // From here on the outputs go in place whatever comes; summary.json last.
+  staging.putInPlace(facts.files);
+  writeStandardOutput(formatSummaryText(facts));
+}
+
+}  // namespace vesculan::cli

@@ -1,0 +1,35 @@
+#pragma once
+// Drawing the transiograms of a FigureData as one SVG document.
+//
+// The figure is a matrix of panels: row i for from-class i, column j for to-class j. Each
+// panel shows p_ij against the lag distance, one curve per direction with a marker at every
+// lag that has a value, and the proportion of class j as a dashed level line. A lag without
+// pairs is a gap in its curve. Diagonal panels (auto-transiograms) are shaded and framed
+// more strongly. Distance tick labels stand below the bottom row; probability labels left of
+// the first column (one 0-1 axis for all panels) or left of every panel (one range per
+// column). Class names, or numbers where a class has no name, label the columns on top and
+// the rows on the left; a legend names the curves.
+//
+// The document is SVG 1.1, sized by its viewBox with width 100% so that a browser fits it
+// to its window. It paints a white background and escapes every text it holds. Elements
+// carry classes and ids that say what they show: rect.panel#panel-I-J (with class "auto" on
+// the diagonal), path.transiogram#curve-I-J-S (series S from 1; one subpath per run of lags
+// with values), line.proportion#proportion-I-J, g.x-tick and g.y-tick (a tick line and its
+// label), text.column-label and text.row-label, g.legend-entry.
+
+#include <cstdint>
+#include <string>
+
+#include "figure/figure_data.hpp"
+#include "figure/figure_layout.hpp"
+
+namespace vesculan::plot {
+
+struct FigureOptions {
+  int32_t maxLag = 0;  // draw lags up to this one (lag 0, the origin, always); 0 draws all
+  ProbabilityRange range = ProbabilityRange::unit;
+};
+
+std::string renderSvgFigure(const FigureData& data, const FigureOptions& options = {});
+
+}  // namespace vesculan::plot

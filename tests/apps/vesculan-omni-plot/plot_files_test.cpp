@@ -1,0 +1,161 @@
+#include "figure/plot_files.hpp"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/replacing_file.hpp"
+#include "figure/plot_error.hpp"
+#include "support/program_run.hpp"
+
+namespace vesculan::plot {
+namespace {
+
+using vesculan::testing::ScratchFolder;
+
+// A small tmpfs mounted on a scratch folder for the length of a test; needs the right to
+// mount (root, as in CI).
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const char* options) {
+    mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options) == 0;
+    if (!mounted_) reason_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const ScratchFolder& folder() const { return folder_; }
+  bool remountReadOnly() const {
+    return ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  ScratchFolder folder_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+void expectFailureNaming(const std::function<void()>& action, const std::string& path,
+                         const std::string& detail) {
+  try {
+    action();
+    ADD_FAILURE() << "no failure for " << path;
+  } catch (const PlotError& error) {
+    EXPECT_EQ(error.file(), path);
+    EXPECT_NE(error.detail().find(detail), std::string::npos) << error.what();
+  }
+}
+
+TEST(WriteFileReplacing, ReplacesTheFileWholeAndLeavesNothingElse) {
+  ScratchFolder folder;
+  const std::string path = (folder / "VesculanOmni.svg").string();
+  folder.write("VesculanOmni.svg", std::string(5000, 'x'));
+  writeFileReplacing(path, "<svg/>\n");
+  EXPECT_EQ(folder.read("VesculanOmni.svg"), "<svg/>\n");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"VesculanOmni.svg"});
+
+  // A new file gets the mode any new file gets under the umask.
+  const mode_t mask = ::umask(022);
+  writeFileReplacing((folder / "new.svg").string(), "<svg/>\n");
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "new.svg").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+TEST(WriteFileReplacing, LeavesNoTraceWhenThePlaceCannotTakeTheFigure) {
+  ScratchFolder folder;
+  const std::string missing = (folder / "no-such-folder" / "f.svg").string();
+  expectFailureNaming([&] { writeFileReplacing(missing, "<svg/>"); }, missing,
+                      "cannot create a temporary file beside it: No such file or directory");
+
+  std::filesystem::create_directory(folder / "taken");
+  folder.write("taken/inside", "kept");
+  const std::string taken = (folder / "taken").string();
+  expectFailureNaming([&] { writeFileReplacing(taken, "<svg/>"); }, taken,
+                      "cannot put the figure in place: Is a directory");
+  EXPECT_EQ(folder.read("taken/inside"), "kept");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken"});
+}
+
+TEST(WriteFileReplacing, KeepsTheOldFigureWhenTheDiskIsFull) {
+  SmallFileSystem disk("size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
+  const ScratchFolder& folder = disk.folder();
+  folder.write("VesculanOmni.svg", "old figure");
+  const std::string path = (folder / "VesculanOmni.svg").string();
+  expectFailureNaming([&] { writeFileReplacing(path, std::string(1 << 20, 'x')); }, path,
+                      "cannot write: No space left on device");
+  EXPECT_EQ(folder.read("VesculanOmni.svg"), "old figure");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"VesculanOmni.svg"});
+}
+
+TEST(WriteFileReplacing, KeepsTheOldFigureOnAReadOnlyFileSystem) {
+  SmallFileSystem disk("size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
+  disk.folder().write("VesculanOmni.svg", "old figure");
+  ASSERT_TRUE(disk.remountReadOnly()) << std::strerror(errno);
+  const std::string path = (disk.folder() / "VesculanOmni.svg").string();
+  expectFailureNaming([&] { writeFileReplacing(path, "<svg/>"); }, path,
+                      "cannot create a temporary file beside it: Read-only file system");
+  EXPECT_EQ(disk.folder().read("VesculanOmni.svg"), "old figure");
+}
+
+TEST(ReplacingFile, LeavesNoTemporaryFileWhenAbandonedOrDestroyed) {
+  ScratchFolder folder;
+  folder.write("target", "old");
+  const std::string target = (folder / "target").string();
+  {
+    platform::ReplacingFile file;
+    ASSERT_EQ(file.create(target), 0);
+    ASSERT_EQ(file.write("new"), 0);
+    EXPECT_EQ(folder.entries().size(), 2u);
+  }  // never finished: gone with its object
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
+  platform::ReplacingFile file;
+  ASSERT_EQ(file.create(target), 0);
+  ASSERT_EQ(file.write("new"), 0);
+  ASSERT_EQ(file.finishWriting(), 0);
+  file.abandon();
+  EXPECT_EQ(folder.read("target"), "old");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
+}
+
+TEST(ReplacingFile, ChecksAFolderForWritingWithoutLeavingAFile) {
+  ScratchFolder folder;
+  EXPECT_EQ(platform::checkFolderWritable(folder.path().string()), 0);
+  EXPECT_TRUE(folder.entries().empty());
+  EXPECT_EQ(platform::checkFolderWritable((folder / "missing").string()), ENOENT);
+  folder.write("file", "");
+  EXPECT_EQ(platform::checkFolderWritable((folder / "file").string()), ENOTDIR);
+
+  SmallFileSystem disk("size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
+  ASSERT_TRUE(disk.remountReadOnly()) << std::strerror(errno);
+  EXPECT_EQ(platform::checkFolderWritable(disk.folder().path().string()), EROFS);
+}
+
+TEST(ReadWholeFile, ReadsBytesAndRefusesWhatIsNoResultFile) {
+  ScratchFolder folder;
+  const std::string bytes("a\0b\r\n", 5);
+  folder.write("f.txt", bytes);
+  EXPECT_EQ(readWholeFile((folder / "f.txt").string()), bytes);
+
+  const std::string large = (folder / "large.txt").string();
+  folder.write("large.txt", "");
+  std::filesystem::resize_file(large, kMaxResultFileBytes + 1);  // sparse, costs no space
+  expectFailureNaming([&] { readWholeFile(large); }, large, "is too large to be a result file");
+  expectFailureNaming([&] { readWholeFile("/dev/null"); }, "/dev/null", "is not a regular file");
+}
+
+}  // namespace
+}  // namespace vesculan::plot
