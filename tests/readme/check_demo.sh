@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs scripts/demo.sh on this build and checks what it shows and leaves behind.
+# Runs scripts/demo.sh on this build, checks what it shows and leaves behind, and that the
+# README and docs/console-program.md quote its output as it is.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
@@ -18,4 +19,17 @@ grep -qx 'Lags:        19 of width 2, the last centred at 37 cell widths' <<<"$o
 grep -qx "== Its VesculanOmni_1.txt is the console program's, byte for byte" <<<"$output" ||
   fail "vesculan's result file differs"
 test -s "$folder/meuse_soil.txt.transiograms/summary.json" || fail "no summary.json"
+
+# The summary the README quotes for the bundled map is the one vesculan prints.
+quoted=$(sed -n '/^\$ vesculan transiograms examples\/meuse_soil.txt/,/^```/p' "$source_dir/README.md" |
+  grep -E '^(Grid|Classes|Valid cells|Lags|Directions):')
+test "$(wc -l <<<"$quoted")" -eq 5 || fail "the README quotes no summary of vesculan"
+while IFS= read -r line; do
+  grep -qxF -- "$line" <<<"$output" || fail "the README quotes '$line'"
+done <<<"$quoted"
+# The first lines of VesculanOmni_1.txt that the console program's page quotes, cut as it says.
+page="$source_dir/docs/console-program.md"
+quoted=$(sed -n '/cut at 86 characters:/,/^```$/p' "$page" | sed '1,/^```text$/d;$d')
+written=$(head -n 8 "$folder/VesculanOmni_1.txt" | tr -d '\r' | cut -c 1-86 | sed 's/ *$//')
+test "$quoted" = "$written" || fail "docs/console-program.md quotes other lines of VesculanOmni_1.txt"
 echo "demo ran as the README shows"
