@@ -1,7 +1,8 @@
 #pragma once
 // A count with the progress line on standard error (unless quiet) and Ctrl-C as its
 // cancellation: the progress callback the library calls returns false once an interrupt
-// arrived, and the cancelled count comes back as Interrupted.
+// arrived, and the cancelled count comes back as Interrupted. The progress line shows after a
+// second; the tests may change that and hold the count (count_test_settings.hpp).
 
 #include <functional>
 

@@ -84,8 +84,4 @@ void ProgressIndicator::finish() {
   shownLength_ = 0;
 }
 
-std::function<void(double)> ProgressIndicator::callback() {
-  return [this](double shareDone) { update(shareDone); };
-}
-
 }  // namespace vesculan

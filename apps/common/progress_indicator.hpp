@@ -8,8 +8,8 @@
 // over with backspaces, so erasing it leaves the terminal line exactly as it was. When standard
 // error is not a terminal nothing is written.
 //
-// Use: create it before the work, pass callback() as the progress callback, call finish()
-// when the work ends (the destructor calls it too).
+// Use: create it before the work, call update from the progress callback, call finish() when
+// the work ends (the destructor calls it too).
 
 #include <chrono>
 #include <cstddef>
@@ -39,8 +39,6 @@ class ProgressIndicator {
   void update(double shareDone);
   // Erases the line if it is shown. Further updates show nothing.
   void finish();
-  // A callback that calls update.
-  std::function<void(double shareDone)> callback();
 
   // The text for a share done after elapsed seconds, for example " 42% done, 1 min 05 s
   // left".

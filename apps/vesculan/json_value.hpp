@@ -19,7 +19,6 @@ class JsonValue {
   static JsonValue parse(std::string_view text, const std::string& name);
 
   Kind kind() const { return kind_; }
-  bool isNull() const { return kind_ == Kind::null; }
   // The member of an object; nullptr when absent or when this is no object.
   const JsonValue* member(const std::string& key) const;
   const std::vector<JsonValue>& elements() const { return elements_; }

@@ -15,11 +15,6 @@ struct ClassImage {
   int32_t classCount = 0;             // 1..255
   std::vector<uint8_t> classes;       // columns * rows, row by row
   std::vector<int64_t> cellCounts;    // [code] for codes 0..classCount
-
-  uint8_t classAt(int32_t column, int32_t row) const noexcept {  // from 0
-    return classes[static_cast<size_t>(row) * static_cast<size_t>(columns) +
-                   static_cast<size_t>(column)];
-  }
 };
 
 // From columns x rows codes, row r (from 0) starting at cells + r * rowStride.

@@ -29,8 +29,6 @@ class WorkerPool;
 
 class FoldedCorrelator {
  public:
-  static constexpr int32_t kMaxGroupSize = 8;
-
   FoldedCorrelator(const TransformGeometry& geometry, int32_t groupSize, int32_t workerCount,
                    const OffsetLagTable& lags);
 

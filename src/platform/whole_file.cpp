@@ -57,6 +57,14 @@ WholeFileContent readWholeRegularFile(const std::string& path, size_t maxBytes) 
     // A file that grows while it is read gets room up to the limit, and not beyond.
     if (filled == content.bytes.size()) {
       if (content.bytes.size() >= maxBytes) {
+        // At the limit: a file that ends here is read, one with more is too large.
+        char more;
+        ssize_t count;
+        do {
+          count = ::read(descriptor, &more, 1);
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) return failed(WholeFileOutcome::cannotRead, errno);
+        if (count == 0) break;
         return failed(WholeFileOutcome::tooLarge, 0, statedSize);
       }
       content.bytes.resize(std::min(maxBytes, content.bytes.size() + kGrowthStep));

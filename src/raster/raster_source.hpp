@@ -37,14 +37,6 @@ struct RasterCells {
   RasterWindow window;
   std::vector<double> values;     // the band's values; undefined where hasData is 0
   std::vector<uint8_t> hasData;   // 0 for the no-data value and for masked cells
-
-  double value(int64_t column, int64_t row) const { return values[index(column, row)]; }
-  bool cellHasData(int64_t column, int64_t row) const { return hasData[index(column, row)] != 0; }
-
- private:
-  size_t index(int64_t column, int64_t row) const {
-    return static_cast<size_t>(row * window.width + column);
-  }
 };
 
 // Registers GDAL's formats and keeps GDAL's own messages off standard error; the failures it

@@ -523,20 +523,32 @@ TEST_F(EarlierOutputs, PlotDrawsTheFigureAgainFromTheTableAndTheSummary) {
             "vesculan: --classes names class 4, and the results' classes are 1..3\n");
 }
 
-// A count that lasts a few seconds on one thread.
+// A count long enough that the library reports on its way (it does every 200 ms). The tests
+// have the progress line show from the first report on, and the count hold at that report
+// where they interrupt it (the program's test settings, count_test_settings.hpp), so that
+// what they see does not hang on the machine's speed.
 class LongCount : public ::testing::Test {
  protected:
   void SetUp() override { folder_.write("wide.txt", randomGrid(1200, 1200, 12, 3)); }
-  std::vector<std::string> arguments() const {
-    return {"transiograms", "wide.txt", "--threads", "1", "--output", "out"};
+  // The count's command line, run through env with the settings.
+  static std::vector<std::string> command(bool holds, bool quiet = false) {
+    std::vector<std::string> line = {"VESCULAN_PROGRESS_DELAY_MS=0"};
+    if (holds) line.push_back("VESCULAN_COUNT_HOLD_MS=120000");
+    line.push_back(VESCULAN_BINARY);
+    line.insert(line.end(), {"transiograms", "wide.txt", "--threads", "1", "--output", "out"});
+    if (quiet) line.push_back("--quiet");
+    return line;
   }
+  static constexpr const char* kEnv = "/usr/bin/env";
+  static constexpr const char* kInterrupted =
+      "vesculan: interrupted; the output folder was left as it was\n";
   ScratchFolder folder_;
 };
 
 TEST_F(LongCount, ShowsItsProgressOnATerminalAndNothingWithoutOne) {
   TerminalSettings settings;
   settings.standardErrorOnTerminal = true;
-  PtySession session(VESCULAN_BINARY, arguments(), folder_.path(), settings);
+  PtySession session(kEnv, command(false), folder_.path(), settings);
   EXPECT_TRUE(session.waitForOutput("% done", std::chrono::seconds(60)));
   const PtyResult result = session.finish(std::chrono::seconds(120));
   EXPECT_EQ(result.exitStatus, 0);
@@ -547,31 +559,20 @@ TEST_F(LongCount, ShowsItsProgressOnATerminalAndNothingWithoutOne) {
   ASSERT_NE(summary, std::string::npos);
   EXPECT_EQ(shown[summary - 1], '\b');
 
-  // Without a terminal, and on a terminal with --quiet, the same count shows nothing; both
-  // are stopped by an interrupt once they have run long enough to show it.
+  // Without a terminal, and on a terminal with --quiet, the same count held at its first
+  // report shows nothing, and an interrupt stops it.
   std::vector<std::string> script = {
-      "-c", "exec timeout --preserve-status -s INT 2.5 \"$0\" \"$@\"", VESCULAN_BINARY};
-  for (const std::string& argument : arguments()) script.push_back(argument);
+      "-c", "exec timeout --preserve-status -s INT 2.5 \"$0\" \"$@\"", kEnv};
+  for (const std::string& argument : command(true)) script.push_back(argument);
   const ProgramResult piped = runProgram("/bin/bash", script, folder_.path(), "");
-  if (piped.exitStatus == 0) {
-    EXPECT_EQ(piped.standardError, "");
-  } else {
-    EXPECT_EQ(piped.exitStatus, 130);
-    EXPECT_EQ(piped.standardError, "vesculan: interrupted; the output folder was left as it was\n");
-  }
-  std::vector<std::string> quiet = arguments();
-  quiet.push_back("--quiet");
-  PtySession quietSession(VESCULAN_BINARY, quiet, folder_.path(), settings);
+  EXPECT_EQ(piped.exitStatus, 130);
+  EXPECT_EQ(piped.standardError, kInterrupted);
+  PtySession quietSession(kEnv, command(true, true), folder_.path(), settings);
   EXPECT_FALSE(quietSession.waitForOutput("% done", std::chrono::milliseconds(2500)));
   quietSession.send("\x03");
   const PtyResult quietResult = quietSession.finish(std::chrono::seconds(60));
-  if (quietResult.exitStatus == 0) {
-    EXPECT_EQ(quietResult.terminalOutput.find("% done"), std::string::npos);
-  } else {
-    EXPECT_EQ(quietResult.exitStatus, 130);
-    EXPECT_EQ(quietResult.terminalOutput,
-              "vesculan: interrupted; the output folder was left as it was\n");
-  }
+  EXPECT_EQ(quietResult.exitStatus, 130);
+  EXPECT_EQ(quietResult.terminalOutput, kInterrupted);
 }
 
 TEST_F(LongCount, CtrlCStopsTheCountAndLeavesTheFolderAsItWas) {
@@ -580,16 +581,14 @@ TEST_F(LongCount, CtrlCStopsTheCountAndLeavesTheFolderAsItWas) {
   const auto before = snapshot(folder_.path());
   TerminalSettings settings;
   settings.standardErrorOnTerminal = true;
-  PtySession session(VESCULAN_BINARY, arguments(), folder_.path(), settings);
+  PtySession session(kEnv, command(true), folder_.path(), settings);
   ASSERT_TRUE(session.waitForOutput("% done", std::chrono::seconds(60)));
   const auto interrupted = std::chrono::steady_clock::now();
   session.send("\x03");
   const PtyResult result = session.finish(std::chrono::seconds(60));
   EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
   EXPECT_EQ(result.exitStatus, 130);
-  EXPECT_NE(
-      result.terminalOutput.find("vesculan: interrupted; the output folder was left as it was\n"),
-      std::string::npos);
+  EXPECT_NE(result.terminalOutput.find(kInterrupted), std::string::npos);
   EXPECT_EQ(snapshot(folder_.path()), before);
 }
 

@@ -1,4 +1,4 @@
-# The programs' shared pieces: the progress line.
+# The programs' shared pieces: the progress line and the counts' test settings.
 file(GLOB VESCULAN_APPS_COMMON_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(vesculan_apps_common_tests ${VESCULAN_APPS_COMMON_TEST_SOURCES})
 target_link_libraries(vesculan_apps_common_tests PRIVATE vesculan_apps_common vesculan_test_support

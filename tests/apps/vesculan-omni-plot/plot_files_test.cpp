@@ -1,6 +1,5 @@
 #include "figure/plot_files.hpp"
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,38 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/replacing_file.hpp"
 #include "figure/plot_error.hpp"
 #include "support/program_run.hpp"
+#include "support/small_file_system.hpp"
 
 namespace vesculan::plot {
 namespace {
 
 using vesculan::testing::ScratchFolder;
-
-// A small tmpfs mounted on a scratch folder for the length of a test; needs the right to
-// mount (root, as in CI).
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const char* options) {
-    mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options) == 0;
-    if (!mounted_) reason_ = std::strerror(errno);
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& reason() const { return reason_; }
-  const ScratchFolder& folder() const { return folder_; }
-  bool remountReadOnly() const {
-    return ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-
- private:
-  ScratchFolder folder_;
-  bool mounted_ = false;
-  std::string reason_;
-};
+using vesculan::testing::SmallFileSystem;
 
 void expectFailureNaming(const std::function<void()>& action, const std::string& path,
                          const std::string& detail) {
@@ -89,7 +65,7 @@ TEST(WriteFileReplacing, LeavesNoTraceWhenThePlaceCannotTakeTheFigure) {
 
 TEST(WriteFileReplacing, KeepsTheOldFigureWhenTheDiskIsFull) {
   SmallFileSystem disk("size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
   const ScratchFolder& folder = disk.folder();
   folder.write("VesculanOmni.svg", "old figure");
   const std::string path = (folder / "VesculanOmni.svg").string();
@@ -101,47 +77,13 @@ TEST(WriteFileReplacing, KeepsTheOldFigureWhenTheDiskIsFull) {
 
 TEST(WriteFileReplacing, KeepsTheOldFigureOnAReadOnlyFileSystem) {
   SmallFileSystem disk("size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
   disk.folder().write("VesculanOmni.svg", "old figure");
   ASSERT_TRUE(disk.remountReadOnly()) << std::strerror(errno);
   const std::string path = (disk.folder() / "VesculanOmni.svg").string();
   expectFailureNaming([&] { writeFileReplacing(path, "<svg/>"); }, path,
                       "cannot create a temporary file beside it: Read-only file system");
   EXPECT_EQ(disk.folder().read("VesculanOmni.svg"), "old figure");
-}
-
-TEST(ReplacingFile, LeavesNoTemporaryFileWhenAbandonedOrDestroyed) {
-  ScratchFolder folder;
-  folder.write("target", "old");
-  const std::string target = (folder / "target").string();
-  {
-    platform::ReplacingFile file;
-    ASSERT_EQ(file.create(target), 0);
-    ASSERT_EQ(file.write("new"), 0);
-    EXPECT_EQ(folder.entries().size(), 2u);
-  }  // never finished: gone with its object
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
-  platform::ReplacingFile file;
-  ASSERT_EQ(file.create(target), 0);
-  ASSERT_EQ(file.write("new"), 0);
-  ASSERT_EQ(file.finishWriting(), 0);
-  file.abandon();
-  EXPECT_EQ(folder.read("target"), "old");
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
-}
-
-TEST(ReplacingFile, ChecksAFolderForWritingWithoutLeavingAFile) {
-  ScratchFolder folder;
-  EXPECT_EQ(platform::checkFolderWritable(folder.path().string()), 0);
-  EXPECT_TRUE(folder.entries().empty());
-  EXPECT_EQ(platform::checkFolderWritable((folder / "missing").string()), ENOENT);
-  folder.write("file", "");
-  EXPECT_EQ(platform::checkFolderWritable((folder / "file").string()), ENOTDIR);
-
-  SmallFileSystem disk("size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.reason();
-  ASSERT_TRUE(disk.remountReadOnly()) << std::strerror(errno);
-  EXPECT_EQ(platform::checkFolderWritable(disk.folder().path().string()), EROFS);
 }
 
 TEST(ReadWholeFile, ReadsBytesAndRefusesWhatIsNoResultFile) {

@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""The boundary between the library and its doors.
+
+The doors are the programs (apps/<program>/), the Python binding (python/src/) and the
+console program's run-time part (src/run/, which belongs to vesculan-omni). A door includes
+the public headers (include/vesculan/...) and the headers of its own folder, and a program
+also those of apps/common; any other project header is an offender. Tests and benchmarks
+may include what they like and are not looked at.
+
+With --usage, the interface include folders of the library targets, one line each as
+"target<TAB>folder;folder...", must all be the project's include/ folder: users of the
+library see the public headers and nothing else.
+
+Offenders listed in the file --known names (lines "file: include", # starts a comment) are
+tolerated while they last; one that no longer offends fails the check too, so that the list
+only shrinks. --list prints the offenders found in that file's form and always succeeds.
+
+    check_boundary.py --source ROOT [--known FILE] [--usage FILE] [--list]
+"""
+
+import argparse
+import os
+import re
+import sys
+
+SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".hh", ".ipp", ".inc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# Where a compiler of the doors may find a project header, after the including file's own
+# folder.
+SEARCH_FOLDERS = ("include", "src", "apps/common", "python/src")
+
+
+def doors(source):
+    """(folder of the door's sources, folders its includes may come from), relative to
+    source."""
+    found = [("src/run", ["src/run"]), ("python/src", ["python/src"])]
+    apps = os.path.join(source, "apps")
+    if os.path.isdir(apps):
+        for program in sorted(os.listdir(apps)):
+            folder = "apps/" + program
+            if os.path.isdir(os.path.join(source, folder)):
+                found.append((folder, sorted({folder, "apps/common"})))
+    return [(folder, allowed + ["include/vesculan"]) for folder, allowed in found]
+
+
+def sources_of(source, folder):
+    for top, folders, files in os.walk(os.path.join(source, folder)):
+        folders.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.relpath(os.path.join(top, name), source)
+
+
+def resolve(source, including, header, quoted):
+    """The project file an include names, relative to source; None for a header from
+    outside the project."""
+    candidates = [os.path.join(os.path.dirname(including), header)] if quoted else []
+    candidates += [os.path.join(folder, header) for folder in SEARCH_FOLDERS]
+    for candidate in candidates:
+        path = os.path.normpath(candidate)
+        if not path.startswith("..") and os.path.isfile(os.path.join(source, path)):
+            return path
+    return None
+
+
+def within(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def include_offenders(source):
+    """Every "file: include" of a door that reaches past its boundary."""
+    offenders = []
+    for folder, allowed in doors(source):
+        for path in sources_of(source, folder):
+            with open(os.path.join(source, path), encoding="utf-8", errors="replace") as text:
+                for line in text:
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    header = match.group(2)
+                    target = resolve(source, path, header, match.group(1) == '"')
+                    if target is not None and not any(within(target, a) for a in allowed):
+                        offenders.append("%s: %s" % (path, header))
+    return offenders
+
+
+def usage_offenders(source, usage):
+    """Every "target: folder" of a library target's interface include folders that is not
+    the project's include/."""
+    public = os.path.realpath(os.path.join(source, "include"))
+    offenders = []
+    with open(usage, encoding="utf-8") as text:
+        for line in text:
+            if not line.strip():
+                continue
+            target, _, folders = line.rstrip("\n").partition("\t")
+            for folder in filter(None, folders.split(";")):
+                if os.path.realpath(folder) != public:
+                    offenders.append("%s: %s" % (target, folder))
+    return offenders
+
+
+def known_offenders(path):
+    known = []
+    with open(path, encoding="utf-8") as text:
+        for line in text:
+            entry = line.split("#", 1)[0].strip()
+            if entry:
+                known.append(entry)
+    return known
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(description="Checks the doors' includes.")
+    parser.add_argument("--source", required=True, help="the project's top folder")
+    parser.add_argument("--known", help="offenders tolerated for now")
+    parser.add_argument("--usage", help="the library targets' interface include folders")
+    parser.add_argument("--list", action="store_true", help="print the offenders found")
+    options = parser.parse_args(arguments)
+
+    found = include_offenders(options.source)
+    if options.list:
+        print("\n".join(found))
+        return 0
+    known = set(known_offenders(options.known)) if options.known else set()
+    new = [entry for entry in found if entry not in known]
+    gone = sorted(known - set(found))
+    leaks = usage_offenders(options.source, options.usage) if options.usage else []
+
+    failed = False
+    if new:
+        failed = True
+        print("headers a door must not include (public ones are include/vesculan/...):")
+        print("".join("  %s\n" % entry for entry in new), end="")
+    if gone:
+        failed = True
+        print("no longer offending, to be removed from %s:" % options.known)
+        print("".join("  %s\n" % entry for entry in gone), end="")
+    if leaks:
+        failed = True
+        print("interface include folders of the library besides include/:")
+        print("".join("  %s\n" % entry for entry in leaks), end="")
+    if failed:
+        return 1
+    tolerated = len(found)
+    print("the doors include public headers and their own only"
+          + (" (%d known offenders tolerated)" % tolerated if tolerated else ""))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
