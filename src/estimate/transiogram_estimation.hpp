@@ -13,4 +13,8 @@ namespace vesculan {
 // checked it); a grid without a valid cell gives empty counts.
 Transiograms countTransiograms(const PairCountJob& job);
 
+// The job estimate() runs for the grid and options, the options checked (Error 6609); the
+// grid's own limits are not.
+PairCountJob checkedCountJob(const Grid& grid, const EstimateOptions& options);
+
 }  // namespace vesculan
