@@ -448,7 +448,7 @@ PYBIND11_MODULE(_core, module) {
       [](py::array cells, std::vector<int64_t> noData, int classCount, int tileRows,
          int tileColumns, int width, int maxLag, std::vector<std::pair<double, double>> directions,
          int threads, std::size_t memoryBudget) {
-        CellSource source{std::move(cells), std::nullopt, std::move(noData), classCount};
+        CellSource source{std::move(cells), std::nullopt, std::move(noData), classCount, true};
         EstimateArguments arguments{width, maxLag, std::move(directions), threads, py::none()};
         arguments.memoryBudgetBytes = memoryBudget;
         arguments.tile = std::make_pair(tileColumns, tileRows);

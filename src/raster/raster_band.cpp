@@ -1,3 +1,6 @@
+// One band of a raster through GDAL, the only code of the project that talks to GDAL: its
+// description, the cells of a window with their no-data marks, and its category names.
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -120,7 +123,7 @@ RasterBand::RasterBand(const std::filesystem::path& file, int bandNumber,
     const std::string reason = lastRasterLibraryMessage(path);
     if (reason.empty() || reason.find("not recognized") != std::string::npos) {
       refuseOpening("cannot read raster " + quoted(path) +
-                              ": not in a raster format GDAL can read");
+                    ": not in a raster format GDAL can read");
     }
     refuseOpening("cannot read raster " + quoted(path) + ": " + reason);
   }
@@ -135,7 +138,7 @@ RasterBand::RasterBand(const std::filesystem::path& file, int bandNumber,
   const GDALDataType type = band_->band->GetRasterDataType();
   if (GDALDataTypeIsComplex(type)) {
     refuseOpening("band " + std::to_string(bandNumber) + " of " + quoted(path) +
-                            " holds complex numbers, not class values");
+                  " holds complex numbers, not class values");
   }
 
   description_.path = path;
@@ -194,10 +197,9 @@ RasterCells RasterBand::read(const RasterWindow& window) const {
   const auto readFailure = [&](const char* what) {
     const std::string reason = lastRasterLibraryMessage(description_.path);
     return makeError(Failure::rasterUnreadable,
-                             "cannot read the " + std::string(what) + " of band " +
-                                 std::to_string(description_.band) + " of " +
-                                 quoted(description_.path) +
-                                 (reason.empty() ? "" : ": " + reason));
+                     "cannot read the " + std::string(what) + " of band " +
+                         std::to_string(description_.band) + " of " + quoted(description_.path) +
+                         (reason.empty() ? "" : ": " + reason));
   };
 
   CPLErrorReset();
