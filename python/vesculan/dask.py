@@ -50,7 +50,8 @@ def _tile_windows(rows, columns, tile, halo):
 # What a count on a worker may use: 80 % of the worker's memory limit (where Dask pauses the
 # worker; its nanny ends it at 95 %) less the worker's own memory (Python and the modules,
 # about 125 MB), shared among the worker's threads, less the copies of the block the task
-# holds (as read, its mask, the cells counted).
+# holds while it counts (the cells as numpy holds them, the library's grid of them, one strip
+# of the block).
 _WORKER_SHARE_OF_LIMIT = 0.8
 _WORKER_OWN_BYTES = 192 * 2**20
 _BLOCK_COPIES = 3

@@ -8,6 +8,8 @@
 // one tile. The four parts are counted apart and their counts summed with those signs, in
 // that order, so that the result does not depend on the thread count.
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,9 +25,6 @@
 
 namespace vesculan {
 namespace {
-
-constexpr int kMinWidth = 1;
-constexpr int kMaxWidth = 100;
 
 struct BlockPart {
   int firstColumn = 0;  // from 0, in the block
@@ -71,18 +70,11 @@ void addSigned(std::vector<Value>& into, std::span<const Value> from, int sign) 
 }  // namespace
 
 int tileHalo(int width, int maxLag) {
-  if (width < kMinWidth || width > kMaxWidth) {
-    throw makeError(Failure::argumentOutOfRange,
-                    "a width of " + std::to_string(width) + ": it must be 1 to 100");
-  }
-  if (maxLag < 1) {
-    throw makeError(Failure::argumentOutOfRange,
-                    "a maximum lag of " + std::to_string(maxLag) + ": it must be 1 or more");
-  }
+  checkLags(width, maxLag);
   // Lag maxLag ends below (maxLag + 1) * width; a few steps back lies its last offset.
   int64_t offset = (static_cast<int64_t>(maxLag) + 1) * width;
   while (lagIndex(cellDistance(offset, 0), width) > maxLag) --offset;
-  return static_cast<int>(offset);
+  return static_cast<int>(std::min<int64_t>(offset, std::numeric_limits<int>::max()));
 }
 
 Transiograms estimateTile(const Grid& block, int tileColumns, int tileRows,

@@ -53,13 +53,17 @@ Transiograms countTransiograms(const PairCountJob& job) {
   return TransiogramsBuilder::build(std::move(counts));
 }
 
+void checkLags(int width, std::optional<int> maxLag) {
+  if (width < kMinWidth || width > kMaxWidth) {
+    refuseArgument("a width of " + std::to_string(width) + ": it must be 1 to 100");
+  }
+  if (maxLag && *maxLag < 1) {
+    refuseArgument("a maximum lag of " + std::to_string(*maxLag) + ": it must be 1 or more");
+  }
+}
+
 PairCountJob checkedCountJob(const Grid& grid, const EstimateOptions& options) {
-  if (options.width < kMinWidth || options.width > kMaxWidth) {
-    refuseArgument("a width of " + std::to_string(options.width) + ": it must be 1 to 100");
-  }
-  if (options.maxLag && *options.maxLag < 1) {
-    refuseArgument("a maximum lag of " + std::to_string(*options.maxLag) + ": it must be 1 or more");
-  }
+  checkLags(options.width, options.maxLag);
   if (options.threads < 0) {
     refuseArgument("a thread count of " + std::to_string(options.threads) +
                    ": it must be 0 (every core) or more");
