@@ -108,7 +108,9 @@ Transiograms estimate(const Grid& grid, const EstimateOptions& options);
 // Maps too large for one count are counted tile by tile: each tile is counted in a block of
 // the map that holds the tile at its top left and reaches tileHalo(width, maxLag) rows
 // beyond it to the south and as many columns to the east (fewer where the map ends). The
-// tiles' results, added with +=, are the whole map's, count for count.
+// tiles' results, added with +=, are the whole map's, count for count; the distance sums
+// agree to rounding (a tile's are a signed sum of four counts of its block, each exact and
+// the same for any thread count, summed in one order).
 
 // The largest row or column offset of a pair in lags 1..maxLag of the width, in cells.
 // Throws Error for a width outside 1..100 or a maxLag below 1.

@@ -445,16 +445,18 @@ PYBIND11_MODULE(_core, module) {
       "Counts the transiograms of a 2-D integer array.");
   module.def(
       "estimate_tile",
-      [](py::array cells, std::vector<int64_t> noData, int classCount, int tileRows,
-         int tileColumns, int width, int maxLag, std::vector<std::pair<double, double>> directions,
-         int threads, std::size_t memoryBudget) {
-        CellSource source{std::move(cells), std::nullopt, std::move(noData), classCount, true};
+      [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
+         int classCount, int tileRows, int tileColumns, int width, int maxLag,
+         std::vector<std::pair<double, double>> directions, int threads,
+         std::size_t memoryBudget) {
+        CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount, true};
         EstimateArguments arguments{width, maxLag, std::move(directions), threads, py::none()};
         arguments.memoryBudgetBytes = memoryBudget;
         arguments.tile = std::make_pair(tileColumns, tileRows);
         return estimateFromArray(std::move(source), arguments);
       },
-      py::arg("cells"), py::arg("nodata"), py::arg("class_count"), py::arg("tile_rows"),
+      py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
+      py::arg("tile_rows"),
       py::arg("tile_columns"), py::arg("width"), py::arg("max_lag"), py::arg("directions"),
       py::arg("threads"), py::arg("memory_budget") = 0,
       "Counts the tile at the top left of a block of cells (the tile and its halo to the "

@@ -52,7 +52,8 @@ def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[An
 
 def tile_halo(max_lag: int, width: int = 1) -> int: ...
 
-def tile_transiograms(block: npt.NDArray[np.integer[Any]], tile_shape: Tuple[int, int],
+def tile_transiograms(block: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
+                      tile_shape: Tuple[int, int],
                       width: int = 1, *, max_lag: int, class_count: int,
                       nodata: Union[int, Sequence[int], None] = (0, -9999),
                       directions: Optional[Sequence[_Direction]] = None,

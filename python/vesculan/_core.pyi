@@ -21,7 +21,8 @@ def estimate(cells: npt.NDArray[np.integer[Any]], mask: Optional[npt.NDArray[np.
              max_lag: Optional[int], directions: Sequence[Tuple[float, float]], threads: int,
              progress: Optional[Callable[[float], object]],
              memory_budget: int = ...) -> Estimate: ...
-def estimate_tile(cells: npt.NDArray[np.integer[Any]], nodata: Sequence[int], class_count: int,
+def estimate_tile(cells: npt.NDArray[np.integer[Any]], mask: Optional[npt.NDArray[np.bool_]],
+                  nodata: Sequence[int], class_count: int,
                   tile_rows: int, tile_columns: int, width: int, max_lag: int,
                   directions: Sequence[Tuple[float, float]], threads: int,
                   memory_budget: int = ...) -> Estimate: ...

@@ -362,7 +362,7 @@ def tile_transiograms(block, tile_shape, width=1, *, max_lag, class_count, nodat
     Transiograms.merged, are the whole map's count for count.
 
     Args:
-        block: a 2-D integer array, as cells of vesculan.transiograms.
+        block: a 2-D integer array or a masked array, as cells of vesculan.transiograms.
         tile_shape: (rows, columns) of the tile.
         width, nodata, directions, tolerance, threads, memory_budget: as for
             vesculan.transiograms.
@@ -381,14 +381,12 @@ def tile_transiograms(block, tile_shape, width=1, *, max_lag, class_count, nodat
     except (TypeError, ValueError) as wrong:
         raise ValueError("tile_shape must be (rows, columns) of whole numbers from 1, not %r"
                          % (tile_shape,)) from wrong
-    if mask is not None:
-        raise ValueError("a tile's block cannot be a masked array; mark no data by nodata")
     thread_count = 0 if threads is None else _integer("threads", threads, 1)
     budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
     sectors = _direction_sectors(directions, tolerance)
     estimate = _count(False, lambda _: _core.estimate_tile(
-        array, _no_data_values(nodata), class_count, tile_rows, tile_columns, width, max_lag,
-        sectors, thread_count, budget))
+        array, mask, _no_data_values(nodata), class_count, tile_rows, tile_columns, width,
+        max_lag, sectors, thread_count, budget))
     return Transiograms(estimate, directional=directions is not None)
 
 

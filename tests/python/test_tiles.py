@@ -40,6 +40,9 @@ def test_a_tile_counts_the_pairs_with_their_corner_in_it():
     pairs = sum(sign * count_pairs_one_by_one(part, 3, 1, 4)[0][0] for sign, part in parts)
     np.testing.assert_array_equal(tile.pairs, pairs)
     np.testing.assert_array_equal(tile.class_cells, [np.sum(block[:6, :9] == k) for k in (1, 2, 3)])
+    masked = vesculan.tile_transiograms(np.ma.masked_equal(block, 0), (6, 9), 1, max_lag=4,
+                                        class_count=3, nodata=())
+    np.testing.assert_array_equal(masked.pairs, tile.pairs)
 
 
 def test_results_of_another_shape_do_not_merge_and_a_tile_must_fit_its_block():
