@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "raster/import_failure.hpp"
+#include "import_failure.hpp"
 
 #ifndef VESCULAN_VERSION
 #define VESCULAN_VERSION "unknown"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/raster_window.hpp"
+#include "vesculan/raster.hpp"
 
 namespace vesculan::import {
 

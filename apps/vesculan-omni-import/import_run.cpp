@@ -5,13 +5,15 @@
 #include <optional>
 #include <vector>
 
-#include "raster/class_mapping.hpp"
+#include "classified_grid.hpp"
 #include "import_arguments.hpp"
-#include "raster/import_failure.hpp"
+#include "import_failure.hpp"
 #include "import_summary.hpp"
 #include "legend_writer.hpp"
-#include "raster/raster_source.hpp"
-#include "raster/raster_window.hpp"
+#include "vesculan/raster.hpp"
+#include "model/limits.hpp"
+#include "raster_window_choice.hpp"
+#include "vesculan/error.hpp"
 #include "replacing_output_file.hpp"
 #include "sample_file_writer.hpp"
 
@@ -24,18 +26,33 @@ void writeStandardOutput(const std::string& text) {
   }
 }
 
+// The window a sample grid can take: 3000 x 3000 cells.
+constexpr cli::GridCapacity kSampleGridCapacity{kMaxGridSide, "a sample grid"};
+
 std::string importRaster(const ImportArguments& arguments) {
-  RasterSource source(arguments.rasterPath, arguments.bandNumber);
-  const RasterDescription& raster = source.description();
-  const RasterWindow window = chooseWindow(arguments.window, raster.columnCount, raster.rowCount);
-  ClassifiedGrid grid;
-  {
-    const RasterCells cells = source.readCells(window);
-    grid = classifyCells(cells, arguments.noDataValues);
+  std::optional<RasterBand> opened;
+  try {
+    opened.emplace(arguments.rasterPath, arguments.bandNumber, arguments.noDataValues);
+  } catch (const Error& error) {
+    throw ImportFailure(error.what());
   }
+  const RasterBand& band = *opened;
+  const RasterDescription& raster = band.description();
+  RasterWindow window;
+  try {
+    window = cli::chooseWindow(arguments.window, raster.columns, raster.rows, kSampleGridCapacity);
+  } catch (const cli::WindowRefusal& refusal) {
+    throw ImportFailure(refusal.what());
+  }
+  ClassifiedGrid grid;
   std::vector<std::string> categoryNames;
-  for (const ClassEntry& entry : grid.classes) {
-    categoryNames.push_back(source.categoryName(static_cast<double>(entry.rasterValue)));
+  try {
+    grid = classifyForSampleFile(band.read(window));
+    for (const ClassEntry& entry : grid.classes) {
+      categoryNames.push_back(band.categoryName(static_cast<double>(entry.rasterValue)));
+    }
+  } catch (const Error& error) {
+    throw ImportFailure(error.what());
   }
 
   const ImportedFiles files{arguments.outputPath, legendPathFor(arguments.outputPath)};
@@ -60,17 +77,7 @@ int runImport(std::span<const std::string> arguments) {
       writeStandardOutput(parsed.helpRequested ? importHelpText() : importVersionText());
       return 0;
     }
-    prepareRasterLibrary();
-    std::optional<std::string> summary;
-    std::optional<ImportFailure> failure;
-    try {
-      summary = importRaster(parsed);
-    } catch (const ImportFailure& caught) {
-      failure = caught;
-    }
-    releaseRasterLibrary();
-    if (failure) throw *failure;
-    writeStandardOutput(*summary);
+    writeStandardOutput(importRaster(parsed));
     return 0;
   } catch (const ImportFailure& failure) {
     std::fprintf(stderr, "vesculan-omni-import: %s\n", failure.what());

@@ -28,8 +28,8 @@ std::string roundedText(double value, const char* format) {
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string describeWindow(const RasterDescription& raster, const RasterWindow& window) {
-  if (window.column == 0 && window.row == 0 && window.width == raster.columnCount &&
-      window.height == raster.rowCount) {
+  if (window.column == 0 && window.row == 0 && window.width == raster.columns &&
+      window.height == raster.rows) {
     return "the whole raster";
   }
   return "columns " + std::to_string(window.column) + " to " +
@@ -79,17 +79,17 @@ std::string describeCellSize(const RasterDescription& raster, const RasterWindow
 
   std::string text = shortestText(width) + " x " + shortestText(height);
   switch (raster.unitKind) {
-    case CoordinateUnitKind::None:
+    case CoordinateUnitKind::none:
       text += " (the raster names no coordinate system, so the unit is unknown)";
       break;
-    case CoordinateUnitKind::Linear:
+    case CoordinateUnitKind::linear:
       text += " " + (raster.unitName.empty() ? std::string("units") : raster.unitName);
       if (raster.unitInMetres > 0 && raster.unitInMetres != 1) {
         text += " (" + roundedText(width * raster.unitInMetres, "%.6g") + " x " +
                 roundedText(height * raster.unitInMetres, "%.6g") + " m)";
       }
       break;
-    case CoordinateUnitKind::Angular: {
+    case CoordinateUnitKind::angular: {
       text += " " + (raster.unitName.empty() ? std::string("degree") : raster.unitName);
       // The ground size at the latitude of the window's centre; GDAL gives geographic
       // coordinates in degrees, and a geotransform always has longitude along x.
@@ -121,8 +121,8 @@ std::string formatImportSummary(const RasterDescription& raster, const RasterWin
   const int64_t cellCount = static_cast<int64_t>(grid.columnCount) * grid.rowCount;
   std::string text;
   text += "Raster: " + quoted(raster.path) + " (" + raster.driverName + "), " +
-          std::to_string(raster.columnCount) + " x " + std::to_string(raster.rowCount) +
-          " cells, band " + std::to_string(raster.bandNumber) + "\n";
+          std::to_string(raster.columns) + " x " + std::to_string(raster.rows) +
+          " cells, band " + std::to_string(raster.band) + "\n";
   text += "Window: " + describeWindow(raster, window) + "\n";
   text += "Grid: " + std::to_string(grid.columnCount) + " columns x " +
           std::to_string(grid.rowCount) + " rows, top row first\n";

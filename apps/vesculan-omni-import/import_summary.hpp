@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "raster/class_mapping.hpp"
-#include "raster/raster_source.hpp"
+#include "classified_grid.hpp"
+#include "vesculan/raster.hpp"
 
 namespace vesculan::import {
 

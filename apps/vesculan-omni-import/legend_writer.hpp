@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "byte_sink.hpp"
-#include "raster/class_mapping.hpp"
+#include "classified_grid.hpp"
 
 namespace vesculan::import {
 

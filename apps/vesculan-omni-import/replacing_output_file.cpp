@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "raster/import_failure.hpp"
+#include "import_failure.hpp"
 
 namespace vesculan::import {
 namespace {

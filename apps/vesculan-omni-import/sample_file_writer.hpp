@@ -4,7 +4,7 @@
 // single blanks. Lines end with a line feed.
 
 #include "byte_sink.hpp"
-#include "raster/class_mapping.hpp"
+#include "classified_grid.hpp"
 
 namespace vesculan::import {
 

@@ -22,14 +22,6 @@ struct Direction {
   double tolerance = 180;
 };
 
-// A rectangle of cells, 1-based, in the grid given.
-struct AnchorWindow {
-  int firstColumn = 1;
-  int firstRow = 1;
-  int columns = 0;
-  int rows = 0;
-};
-
 struct EstimateOptions {
   int width = 1;                               // the tolerance width in cell widths, 1..100
   std::optional<int> maxLag;                   // report lags 1..maxLag; default: the console program's lag count
@@ -38,12 +30,6 @@ struct EstimateOptions {
   std::size_t memoryBudgetBytes = 0;           // 0: the default budget
   std::function<bool(double doneShare)> progress;  // on the calling thread, at least 4 times a second while
                                                    // counting; returning false cancels: Error 6607
-  // Only pairs whose first cell lies in the window are counted (the second cell may lie
-  // anywhere in the grid), and the class cells and valid cells are those of the window: the
-  // results of the tiles of a map, each counted with its tile as the window in the tile and
-  // a margin as wide as the largest lag reaches, merge into the whole map's. With a window,
-  // at most 127 classes.
-  std::optional<AnchorWindow> anchorWindow;
 };
 
 // The counts a Transiograms is made of, as plain arrays (to rebuild results counted
@@ -69,7 +55,6 @@ class Transiograms {
   // another part of the same map, say); refuses any other with Error 6612. Probabilities,
   // proportions and mean distances follow from the added counts.
   Transiograms& operator+=(const Transiograms& other);
-  Transiograms& merge(const Transiograms& other) { return *this += other; }
 
   int classCount() const noexcept { return classCount_; }
   int lagCount() const noexcept { return lagCount_; }
@@ -119,5 +104,24 @@ class Transiograms {
 // Throws Error: a width outside 1..100, a maxLag below 1, a direction out of range, a grid
 // without a valid cell, a job beyond the memory budget (6608), a cancelled count (6607).
 Transiograms estimate(const Grid& grid, const EstimateOptions& options);
+
+// Maps too large for one count are counted tile by tile: each tile is counted in a block of
+// the map that holds the tile at its top left and reaches tileHalo(width, maxLag) rows
+// beyond it to the south and as many columns to the east (fewer where the map ends). The
+// tiles' results, added with +=, are the whole map's, count for count; the distance sums
+// agree to rounding (a tile's are a signed sum of four counts of its block, each exact and
+// the same for any thread count, summed in one order).
+
+// The largest row or column offset of a pair in lags 1..maxLag of the width, in cells.
+// Throws Error for a width outside 1..100 or a maxLag below 1.
+int tileHalo(int width, int maxLag);
+
+// The counts of the tile at the top left of block, tileColumns x tileRows cells: the pairs
+// whose bounding box has its north-west corner in the tile, and the tile's class cells and
+// valid cells. options.maxLag must be given (the lags cannot follow from a block). A block
+// or tile without data counts nothing. Throws Error as estimate does, and for a tile that
+// does not fit the block.
+Transiograms estimateTile(const Grid& block, int tileColumns, int tileRows,
+                          const EstimateOptions& options);
 
 }  // namespace vesculan

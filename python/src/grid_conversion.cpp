@@ -158,7 +158,7 @@ Grid gridFromArray(const CellSource& source) {
   }
   const int64_t largestAllowed = source.classCount ? *source.classCount : kLargestClassCount;
   ConvertedCells converted = convertAnyType(source, largestAllowed);
-  if (converted.validCells == 0) {
+  if (converted.validCells == 0 && !(source.withoutDataTaken && source.classCount)) {
     throw py::value_error("no cell holds data: every cell is masked or a no-data value (" +
                           noDataText(source.noDataValues) + ")");
   }

@@ -18,6 +18,7 @@ struct CellSource {
   std::optional<pybind11::array> mask;    // bool, the same shape: true marks no data
   std::vector<int64_t> noDataValues;      // values that mark no data
   std::optional<int> classCount;          // empty: the largest code present
+  bool withoutDataTaken = false;          // with classCount: no cell need hold data (a tile's block)
 };
 
 // Throws pybind11::value_error for a shape, type or code the grid cannot take.

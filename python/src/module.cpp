@@ -1,5 +1,5 @@
-// The extension module vesculan._core: the library's estimate, result files, sample reader
-// and figure for the Python package. Arguments are checked in the package's Python layer;
+// The extension module vesculan._core: the library's estimate, tiles, result files, sample
+// reader, figure and rasters for the Python package. Arguments are checked in the package's Python layer;
 // here the cells become a Grid, the count runs without the GIL, and a library failure
 // becomes vesculan.Error.
 
@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "grid_conversion.hpp"
+#ifdef VESCULAN_PYTHON_READS_RASTERS
+#include "raster_binding.hpp"
+#endif
 #include "result_arrays.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -83,7 +86,7 @@ struct EstimateArguments {
   std::vector<std::pair<double, double>> directions;  // (azimuth, tolerance)
   int threads = 0;
   py::object progress;  // None or a callable taking the share done
-  std::optional<AnchorWindow> anchorWindow;
+  std::optional<std::pair<int, int>> tile;  // (columns, rows) of the tile at the top left
   std::size_t memoryBudgetBytes = 0;  // 0: the library's default
 };
 
@@ -147,12 +150,14 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
     options.directions.push_back(Direction{azimuth, tolerance});
   }
   options.threads = arguments.threads;
-  options.anchorWindow = arguments.anchorWindow;
   options.memoryBudgetBytes = arguments.memoryBudgetBytes;
   return countWithoutGil<Transiograms>(
       arguments.progress, [&](const std::function<bool(double)>& progress) {
         EstimateOptions withProgress = options;
         withProgress.progress = progress;
+        if (arguments.tile) {
+          return estimateTile(grid, arguments.tile->first, arguments.tile->second, withProgress);
+        }
         return estimate(grid, withProgress);
       });
 }
@@ -427,23 +432,37 @@ PYBIND11_MODULE(_core, module) {
       [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
          std::optional<int> classCount, int width, std::optional<int> maxLag,
          std::vector<std::pair<double, double>> directions, int threads, py::object progress,
-         std::optional<std::tuple<int, int, int, int>> anchorWindow, std::size_t memoryBudget) {
+         std::size_t memoryBudget) {
         CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
         EstimateArguments arguments{width, maxLag, std::move(directions), threads,
                                     std::move(progress)};
         arguments.memoryBudgetBytes = memoryBudget;
-        if (anchorWindow) {
-          // (first row, first column, rows, columns) from 0, as numpy indexes them.
-          const auto [row, column, rows, columns] = *anchorWindow;
-          arguments.anchorWindow = vesculan::AnchorWindow{column + 1, row + 1, columns, rows};
-        }
         return estimateFromArray(std::move(source), arguments);
       },
       py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
       py::arg("width"), py::arg("max_lag"), py::arg("directions"), py::arg("threads"),
-      py::arg("progress"), py::arg("anchor_window") = py::none(),
-      py::arg("memory_budget") = 0,
+      py::arg("progress"), py::arg("memory_budget") = 0,
       "Counts the transiograms of a 2-D integer array.");
+  module.def(
+      "estimate_tile",
+      [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
+         int classCount, int tileRows, int tileColumns, int width, int maxLag,
+         std::vector<std::pair<double, double>> directions, int threads,
+         std::size_t memoryBudget) {
+        CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount, true};
+        EstimateArguments arguments{width, maxLag, std::move(directions), threads, py::none()};
+        arguments.memoryBudgetBytes = memoryBudget;
+        arguments.tile = std::make_pair(tileColumns, tileRows);
+        return estimateFromArray(std::move(source), arguments);
+      },
+      py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
+      py::arg("tile_rows"),
+      py::arg("tile_columns"), py::arg("width"), py::arg("max_lag"), py::arg("directions"),
+      py::arg("threads"), py::arg("memory_budget") = 0,
+      "Counts the tile at the top left of a block of cells (the tile and its halo to the "
+      "south and east): the pairs whose bounding box has its north-west corner in the tile.");
+  module.def("tile_halo", &vesculan::tileHalo, py::arg("width"), py::arg("max_lag"),
+             "The rows and columns a tile's block reaches beyond the tile.");
   py::class_<vesculan::LagMap>(module, "LagMap", "The library's lag map of one call.")
       .def("arrays", &lagMapArrays, "The counts and probabilities as numpy arrays (a dict).")
       .def(
@@ -474,4 +493,7 @@ PYBIND11_MODULE(_core, module) {
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");
+#ifdef VESCULAN_PYTHON_READS_RASTERS
+  bindRaster(module);
+#endif
 }

@@ -14,7 +14,7 @@ The count runs in the C++ library, on every core and without the GIL.
 from . import _core
 from ._errors import Error
 from ._estimate import (FittedModel, LagMap, Transiograms, lag_map, read_sample_file,
-                        transiograms)
+                        tile_halo, tile_transiograms, transiograms)
 from ._raster import Raster, read_raster
 
 __version__ = _core.library_version()
@@ -24,5 +24,5 @@ for _public in (Error, Raster, Transiograms):
     _public.__module__ = __name__
 del _public
 
-__all__ = ["Error", "FittedModel", "LagMap", "Raster", "lag_map", "Transiograms", "read_raster", "read_sample_file",
-           "transiograms", "__version__"]
+__all__ = ["Error", "FittedModel", "LagMap", "Raster", "lag_map", "Transiograms", "read_raster",
+           "read_sample_file", "tile_halo", "tile_transiograms", "transiograms", "__version__"]

@@ -48,8 +48,17 @@ def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[An
                  directions: Optional[Sequence[_Direction]] = None, tolerance: float = 22.5,
                  threads: Optional[int] = None,
                  progress: Union[bool, Callable[[float], object]] = False,
-                 anchor_window: Optional[Tuple[int, int, int, int]] = None,
                  memory_budget: Optional[int] = None) -> Transiograms: ...
+
+def tile_halo(max_lag: int, width: int = 1) -> int: ...
+
+def tile_transiograms(block: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
+                      tile_shape: Tuple[int, int],
+                      width: int = 1, *, max_lag: int, class_count: int,
+                      nodata: Union[int, Sequence[int], None] = (0, -9999),
+                      directions: Optional[Sequence[_Direction]] = None,
+                      tolerance: float = 22.5, threads: Optional[int] = None,
+                      memory_budget: Optional[int] = None) -> Transiograms: ...
 
 def read_sample_file(path: _Path) -> Tuple[npt.NDArray[np.int32], int]: ...
 

@@ -290,7 +290,7 @@ def _direction_sectors(directions, tolerance):
 
 def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
                  directions=None, tolerance=22.5, threads=None, progress=False,
-                 anchor_window=None, memory_budget=None):
+                 memory_budget=None):
     """Counts the experimental transiograms of a categorical grid.
 
     Args:
@@ -316,12 +316,6 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         threads: the cores to count on; None uses every core the process may use.
         progress: True shows the share counted on standard error when it is a terminal; a
             callable is called with the share done (0 to 1) instead.
-        anchor_window: None, or (first_row, first_column, rows, columns) from 0, as numpy
-            indexes the cells: only pairs whose first cell lies in that window are counted
-            (the second cell may lie anywhere in cells), and the class cells and valid cells
-            are those of the window. The results of the tiles of a map, each counted with
-            its tile as the window in the tile and a margin as wide as the largest lag
-            reaches, merge (Transiograms.merged) into the whole map's.
         memory_budget: None for the library's default, else the bytes the count may use;
             within it the count trades speed for memory, and a count that cannot fit raises
             vesculan.Error (code 6608).
@@ -342,15 +336,57 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         max_lag = _integer("max_lag", max_lag, 1)
     thread_count = 0 if threads is None else _integer("threads", threads, 1)
     sectors = _direction_sectors(directions, tolerance)
-    window = None
-    if anchor_window is not None:
-        window = tuple(_integer("anchor_window", value, 0) for value in anchor_window)
-        if len(window) != 4:
-            raise ValueError("anchor_window must be (first_row, first_column, rows, columns)")
     budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
     estimate = _count(progress, lambda callback: _core.estimate(
         array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
-        thread_count, callback, window, budget))
+        thread_count, callback, budget))
+    return Transiograms(estimate, directional=directions is not None)
+
+
+def tile_halo(max_lag, width=1):
+    """The rows and columns a tile's block reaches beyond the tile to the south and the
+    east: the largest row or column offset of a pair in lags 1..max_lag."""
+    width = _integer("width", width, 1, _LARGEST_WIDTH)
+    max_lag = _integer("max_lag", max_lag, 1)
+    return _core.tile_halo(width, max_lag)
+
+
+def tile_transiograms(block, tile_shape, width=1, *, max_lag, class_count, nodata=(0, -9999),
+                      directions=None, tolerance=22.5, threads=None, memory_budget=None):
+    """Counts one tile of a map too large for one count, in its block: the tile at the
+    block's top left and tile_halo(max_lag, width) rows and columns of the map beyond it to
+    the south and the east (fewer where the map ends).
+
+    The result holds the pairs whose bounding box has its north-west corner in the tile, and
+    the tile's class cells and valid cells; the results of the tiles of a map, added with
+    Transiograms.merged, are the whole map's count for count.
+
+    Args:
+        block: a 2-D integer array or a masked array, as cells of vesculan.transiograms.
+        tile_shape: (rows, columns) of the tile.
+        width, nodata, directions, tolerance, threads, memory_budget: as for
+            vesculan.transiograms.
+        max_lag: the lags counted, 1..max_lag (required: the lags cannot follow from a block).
+        class_count: K, the same for every tile of the map.
+
+    Returns:
+        Transiograms.
+    """
+    array, mask = _cell_array(block)
+    width = _integer("width", width, 1, _LARGEST_WIDTH)
+    max_lag = _integer("max_lag", max_lag, 1)
+    class_count = _integer("class_count", class_count, 1)
+    try:
+        tile_rows, tile_columns = (_integer("tile_shape", value, 1) for value in tile_shape)
+    except (TypeError, ValueError) as wrong:
+        raise ValueError("tile_shape must be (rows, columns) of whole numbers from 1, not %r"
+                         % (tile_shape,)) from wrong
+    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+    budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
+    sectors = _direction_sectors(directions, tolerance)
+    estimate = _count(False, lambda _: _core.estimate_tile(
+        array, mask, _no_data_values(nodata), class_count, tile_rows, tile_columns, width,
+        max_lag, sectors, thread_count, budget))
     return Transiograms(estimate, directional=directions is not None)
 
 

@@ -1,38 +1,34 @@
 """Transiograms of maps too large for one count, counted tile by tile on a Dask cluster.
 
 Each task reads one tile and a halo to its south and east (as wide as the largest row or
-column offset of the last lag), counts with the C++ core the pairs whose bounding box has its
-north-west corner in the tile, and returns the counts; a tree of additions merges them. Every
-pair of the map has that corner in exactly one tile, so the merged counts are those of one
-count of the whole map.
+column offset of the last lag) and counts with the library (vesculan's estimate_tile) the
+pairs whose bounding box has its north-west corner in the tile; a tree of additions merges
+the tiles' counts. Every pair of the map has that corner in exactly one tile, so the merged
+counts are those of one count of the whole map.
 
     import vesculan.dask
     result = vesculan.dask.transiograms("landcover.tif", width=2, max_lag=300)
 """
 
 import logging
-import math
 import os
 import sys
 
 import numpy as np
 
+from . import _core
 from . import _estimate
 from . import _progress
 from . import _raster
 from ._estimate import Transiograms
 
-# The lag binning adds the single-precision number nearest 0.99 to distance / width; a pair
-# lies in lag max_lag or below exactly when its distance is below (max_lag + 1 - 0.99f) *
-# width.
-_LAG_MARGIN = 1.0 - float(np.float32(0.99))
 _TASK_RETRIES = 2
 _DISTINCT_VALUES_TILE = 2048
 
 
 def halo_cells(max_lag, width):
     """The largest row or column offset of a pair in lags 1..max_lag, in whole cells."""
-    return int(math.floor((max_lag + _LAG_MARGIN) * width))
+    return _estimate.tile_halo(max_lag, width)
 
 
 def _tile_windows(rows, columns, tile, halo):
@@ -54,7 +50,8 @@ def _tile_windows(rows, columns, tile, halo):
 # What a count on a worker may use: 80 % of the worker's memory limit (where Dask pauses the
 # worker; its nanny ends it at 95 %) less the worker's own memory (Python and the modules,
 # about 125 MB), shared among the worker's threads, less the copies of the block the task
-# holds (as read, its mask, the cells counted).
+# holds while it counts (the cells as numpy holds them, the library's grid of them, one strip
+# of the block).
 _WORKER_SHARE_OF_LIMIT = 0.8
 _WORKER_OWN_BYTES = 192 * 2**20
 _BLOCK_COPIES = 3
@@ -78,66 +75,22 @@ def _task_memory_budget(block_bytes=0):
     return max(_SMALLEST_BUDGET, int(share - _BLOCK_COPIES * block_bytes))
 
 
-# The count arrays that add up over disjoint parts of a map.
-_ADDITIVE = ("pairs", "distance_sums", "lag_pairs", "class_cells", "valid_cells")
-
-
-def _counts_of(cells, settings):
-    """The count arrays of every pair in cells, or None when no cell holds data."""
-    if np.isin(cells, settings["nodata"]).all():
-        return None
-    return _estimate.transiograms(
-        cells, width=settings["width"], class_count=settings["class_count"],
-        nodata=settings["nodata"],
-        max_lag=settings["max_lag"], directions=settings["directions"],
-        tolerance=settings["tolerance"], threads=settings["threads"],
-        memory_budget=_task_memory_budget(settings["block_bytes"])).count_arrays()
-
-
-def _signed_sum(terms):
-    """The sum of (sign, counts) terms, counts None for a part without data; None when every
-    part is empty."""
-    total = None
-    for sign, counts in terms:
-        if counts is None:
-            continue
-        if total is None:
-            total = dict(counts, **{key: sign * counts[key] for key in _ADDITIVE})
-            continue
-        for key in _ADDITIVE:
-            total[key] = total[key] + sign * counts[key]
-    return total
-
-
-def _count_block(cells, tile_rows, tile_columns, settings):
-    """The counts of the pairs whose bounding box has its north-west corner in the tile at the
-    top left of cells, and of the tile's cells.
-
-    A pair in lags 1..max_lag spans at most the halo in rows and in columns, so both its cells
-    lie in the block (the tile and the halo to its south and east). The block's pairs less
-    those wholly in its southern strip (rows from tile_rows) and those wholly in its eastern
-    strip (columns from tile_columns), plus those in both (counted off twice), are the pairs
-    whose corner lies in the tile; the same sum of the parts' cells is the tile's cells. Every
-    pair of the map has its corner in exactly one tile."""
+def _count_tile(cells, tile_shape, settings):
+    """The count arrays of the tile at the top left of cells (the tile and its halo): the
+    library's estimate_tile."""
     cells = np.asarray(cells)
-    rows, columns = cells.shape
-    settings = dict(settings, block_bytes=cells.nbytes)
-    terms = [(1, _counts_of(cells, settings))]
-    if rows > tile_rows:
-        terms.append((-1, _counts_of(cells[tile_rows:, :], settings)))
-    if columns > tile_columns:
-        terms.append((-1, _counts_of(cells[:, tile_columns:], settings)))
-    if rows > tile_rows and columns > tile_columns:
-        terms.append((1, _counts_of(cells[tile_rows:, tile_columns:], settings)))
-    counts = _signed_sum(terms)
-    if counts is not None:
-        # Without pairs a lag's distance sum is zero, not what the subtraction rounds to.
-        counts["distance_sums"][counts["lag_pairs"] == 0] = 0.0
-    return counts
+    return _estimate.tile_transiograms(
+        cells, tile_shape, settings["width"], max_lag=settings["max_lag"],
+        class_count=settings["class_count"], nodata=settings["nodata"],
+        directions=settings["directions"], tolerance=settings["tolerance"],
+        threads=settings["threads"],
+        memory_budget=_task_memory_budget(cells.nbytes)).count_arrays()
 
 
 def _add_counts(first, second):
-    return _signed_sum([(1, first), (1, second)])
+    """The sum of two tiles' count arrays, added by the library."""
+    return _core.Estimate.from_count_arrays(first).merged(
+        _core.Estimate.from_count_arrays(second)).count_arrays()
 
 
 def _tree_sum(parts, add):
@@ -152,91 +105,43 @@ def _tree_sum(parts, add):
 
 # --- rasters -------------------------------------------------------------------------------
 
-def _open(path):
-    import rasterio
-    try:
-        return rasterio.open(path)
-    except (rasterio.errors.RasterioError, OSError) as failure:
-        raise OSError("cannot read the raster %s: %s" % (path, failure)) from failure
-
-
-def _read_block(path, band, block, extra_no_data):
-    """The block's values and its no-data mask."""
-    import rasterio
+def _window(block):
+    """A block (first row, first column, rows, columns) as the library's window (column,
+    row, width, height)."""
     row, column, rows, columns = block
-    try:
-        with rasterio.open(path) as dataset:
-            data = dataset.read(band, window=rasterio.windows.Window(column, row, columns, rows),
-                                masked=True)
-    except (rasterio.errors.RasterioError, OSError) as failure:
-        raise OSError("cannot read the raster %s: %s" % (path, failure)) from failure
-    values = np.ma.getdata(data)
-    no_data = np.ma.getmaskarray(data).copy()
-    if extra_no_data:
-        no_data |= np.isin(values, np.asarray(extra_no_data, dtype=values.dtype))
-    return values, no_data
+    return (column, row, columns, rows)
 
 
-def _distinct_values(path, band, block, extra_no_data):
-    """The distinct values with data in the block, rising; refuses values that are no
-    integers."""
-    values, no_data = _read_block(path, band, block, extra_no_data)
-    with_data = values[~no_data]
-    if values.dtype.kind == "f":
-        bad = ~np.isfinite(with_data) | (with_data != np.trunc(with_data))
-        if bad.any():
-            raise ValueError("the raster value %r in %s is not an integer; only integer class "
-                             "values can be read" % (float(with_data[np.argmax(bad)]), path))
-    elif values.dtype.kind not in "iu":
-        raise ValueError("the band of %s holds %s values; only integer class values can be "
-                         "read" % (path, values.dtype))
-    return np.unique(with_data)
+def _distinct_values(path, band, block, nodata):
+    """The distinct values with data in the block, rising."""
+    opened = _raster.open_band(path, band, nodata)
+    return _raster.raster_call(lambda: opened.distinct_values(_window(block)))
 
 
 def _union(first, second):
     return np.union1d(first, second)
 
 
-def _codes_of_values(distinct):
-    """The raster values in the order of their codes (empty when the values are the codes),
-    and the class count, by read_raster's rules."""
-    if len(distinct) == 0:
-        raise ValueError("no cell holds data: every cell is no-data or masked")
-    if len(distinct) > _raster.LARGEST_CLASS_COUNT:
-        raise ValueError("the raster holds %d distinct values; at most %d classes can be read"
-                         % (len(distinct), _raster.LARGEST_CLASS_COUNT))
-    if distinct[0] >= 1 and distinct[-1] <= _raster.LARGEST_KEPT_CODE:
-        return None, int(distinct[-1])
-    return distinct, len(distinct)
-
-
-def _count_raster_block(path, band, block, tile_shape, extra_no_data, renumbered, settings):
-    values, no_data = _read_block(path, band, block, extra_no_data)
-    cells = np.zeros(values.shape, dtype=np.int32)
-    if renumbered is None:
-        cells[~no_data] = values[~no_data].astype(np.int32)
-    else:
-        cells[~no_data] = (np.searchsorted(renumbered, values[~no_data]) + 1).astype(np.int32)
-    return _count_block(cells, *tile_shape, settings)
+def _count_raster_block(path, band, block, tile_shape, nodata, values, settings):
+    opened = _raster.open_band(path, band, nodata)
+    cells = _raster.raster_call(lambda: opened.read_cells(_window(block), values))
+    return _count_tile(cells, tile_shape, settings)
 
 
 def _raster_graph(path, band, nodata, tile, halo, settings, compute):
     import dask
-    with _open(path) as dataset:
-        if not 1 <= band <= dataset.count:
-            raise ValueError("band %d: the raster %s has bands 1 to %d"
-                             % (band, path, dataset.count))
-        rows, columns = dataset.height, dataset.width
-    extra = _estimate._no_data_values(nodata)
+    opened = _raster.open_band(path, band, nodata)
+    rows, columns = opened.rows, opened.columns
     # The numbering of the classes follows from the values of the whole map: found once,
     # in windows no smaller than the default tile (reading is cheap, tasks are not).
     windows = _tile_windows(rows, columns, max(tile, _DISTINCT_VALUES_TILE), 0)
-    distinct = _tree_sum([dask.delayed(_distinct_values, pure=True)(path, band, block, extra)
+    distinct = _tree_sum([dask.delayed(_distinct_values, pure=True)(path, band, block, nodata)
                           for block, _ in windows], dask.delayed(_union, pure=True))
-    renumbered, class_count = _codes_of_values(np.asarray(compute(distinct)))
+    values = [float(value) for value in np.asarray(compute(distinct))]
+    class_count = _raster.raster_call(lambda: _core.class_count_of_values(values))
     settings = dict(settings, class_count=class_count, nodata=(0,))
     count = dask.delayed(_count_raster_block, pure=True)
-    return [count(path, band, block, tile_shape, extra, renumbered, settings)
+    return [count(path, band, block, tile_shape, nodata, values, settings)
             for block, tile_shape in _tile_windows(rows, columns, tile, halo)]
 
 
@@ -273,7 +178,7 @@ def _array_graph(source, nodata, tile, halo, settings, compute):
 
 
 def _count_array_block(cells, origin, tile_shape, settings):
-    """_count_block, refusing a code that is no class with its place in the whole array (the
+    """_count_tile, refusing a code that is no class with its place in the whole array (the
     library would name its place in the block)."""
     cells = np.asarray(cells)
     no_data = np.asarray(settings["nodata"])
@@ -288,7 +193,7 @@ def _count_array_block(cells, origin, tile_shape, settings):
                              "by the values of nodata (%s)"
                              % (place, ", ".join(str(value) for value in settings["nodata"])))
         raise ValueError("%s is above class_count %d" % (place, class_count))
-    return _count_block(cells, *tile_shape, settings)
+    return _count_tile(cells, tile_shape, settings)
 
 
 # --- the cluster ---------------------------------------------------------------------------
@@ -325,8 +230,8 @@ class _Cluster:
         return self.client.compute(graph, retries=_TASK_RETRIES).result()
 
     def sum_counts(self, parts):
-        """The sum of the tiles' counts (None when no tile holds data), with the share of
-        tiles counted on standard error when it is a terminal."""
+        """The sum of the tiles' counts, with the share of tiles counted on standard error
+        when it is a terminal."""
         import distributed
         futures = self.client.compute(parts, retries=_TASK_RETRIES)
         total = _tree_sum(futures, lambda first, second: self.client.submit(
@@ -360,7 +265,7 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
     arguments, count for count.
 
     Args:
-        source: a raster path (any format rasterio opens), read by windows with the rules of
+        source: a raster path (any format GDAL reads), read by windows with the rules of
             vesculan.read_raster (the band's no-data value and ``nodata`` mark no data; codes
             not all in 1..35 are renumbered 1..K in rising order, decided from the whole
             raster); or a 2-D integer numpy or dask array of codes 1..K, whose ``nodata``
@@ -399,8 +304,7 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
     is_path = isinstance(source, (str, bytes, os.PathLike))
     if is_path:
         source = os.fspath(source)
-        with _open(source):
-            pass
+        _raster.open_band(source, band, nodata)
     cluster = _Cluster(client, threads_per_task)
     try:
         compute = cluster.compute
@@ -412,6 +316,6 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
         counts = cluster.sum_counts(parts)
     finally:
         cluster.close()
-    if counts is None:
+    if counts["valid_cells"] == 0:
         raise ValueError("no cell holds data: every cell is no-data or masked")
-    return Transiograms.from_count_arrays(counts)
+    return Transiograms.from_count_arrays(dict(counts, directional=directions is not None))

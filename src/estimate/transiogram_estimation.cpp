@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "estimate/anchored_counting.hpp"
 #include "estimate/lag_binning.hpp"
 #include "model/failure_report.hpp"
 #include "model/transiograms_builder.hpp"
@@ -54,19 +53,20 @@ Transiograms countTransiograms(const PairCountJob& job) {
   return TransiogramsBuilder::build(std::move(counts));
 }
 
-Transiograms estimate(const Grid& grid, const EstimateOptions& options) {
-  if (options.width < kMinWidth || options.width > kMaxWidth) {
-    refuseArgument("a width of " + std::to_string(options.width) + ": it must be 1 to 100");
+void checkLags(int width, std::optional<int> maxLag) {
+  if (width < kMinWidth || width > kMaxWidth) {
+    refuseArgument("a width of " + std::to_string(width) + ": it must be 1 to 100");
   }
-  if (options.maxLag && *options.maxLag < 1) {
-    refuseArgument("a maximum lag of " + std::to_string(*options.maxLag) + ": it must be 1 or more");
+  if (maxLag && *maxLag < 1) {
+    refuseArgument("a maximum lag of " + std::to_string(*maxLag) + ": it must be 1 or more");
   }
+}
+
+PairCountJob checkedCountJob(const Grid& grid, const EstimateOptions& options) {
+  checkLags(options.width, options.maxLag);
   if (options.threads < 0) {
     refuseArgument("a thread count of " + std::to_string(options.threads) +
                    ": it must be 0 (every core) or more");
-  }
-  if (grid.validCellCount() == 0 && !options.anchorWindow) {
-    throw makeError(Failure::gridOutOfRange, "the grid holds no valid cell");
   }
   PairCountJob job;
   job.grid = &grid;
@@ -79,18 +79,13 @@ Transiograms estimate(const Grid& grid, const EstimateOptions& options) {
   job.threadCount = options.threads;
   job.memoryBudgetBytes = options.memoryBudgetBytes;
   job.progress = options.progress;
-  if (options.anchorWindow) {
-    const AnchorWindow& window = *options.anchorWindow;
-    if (window.columns < 1 || window.rows < 1 || window.firstColumn < 1 || window.firstRow < 1 ||
-        window.firstColumn - 1 + static_cast<int64_t>(window.columns) > grid.columns() ||
-        window.firstRow - 1 + static_cast<int64_t>(window.rows) > grid.rows()) {
-      refuseArgument("an anchor window of " + std::to_string(window.columns) + " x " +
-                     std::to_string(window.rows) + " cells at (" +
-                     std::to_string(window.firstColumn) + ", " + std::to_string(window.firstRow) +
-                     ") does not lie in the grid of " + std::to_string(grid.columns()) + " x " +
-                     std::to_string(grid.rows()));
-    }
-    return countAnchoredTransiograms(job, window);
+  return job;
+}
+
+Transiograms estimate(const Grid& grid, const EstimateOptions& options) {
+  const PairCountJob job = checkedCountJob(grid, options);
+  if (grid.validCellCount() == 0) {
+    throw makeError(Failure::gridOutOfRange, "the grid holds no valid cell");
   }
   return countTransiograms(job);
 }

@@ -77,6 +77,9 @@ constexpr CatalogueEntry kCatalogue[] = {
     {Failure::resultFileMalformed, FailureGroup::general, 6614,
      "a result file is not in the layout the console program writes"},
     {Failure::figureFailed, FailureGroup::general, 6615, "the figure cannot be drawn"},
+    {Failure::rasterUnreadable, FailureGroup::general, 6616, "the raster cannot be read"},
+    {Failure::rasterValuesNotClasses, FailureGroup::general, 6617,
+     "the raster's values cannot be class codes"},
 };
 
 const CatalogueEntry& entryFor(Failure failure) {

@@ -60,6 +60,8 @@ enum class Failure {
   fitRefused,
   resultFileMalformed,
   figureFailed,
+  rasterUnreadable,
+  rasterValuesNotClasses,
 };
 
 // The error for a catalogue failure; fileName is kept for file operations only. detail, when

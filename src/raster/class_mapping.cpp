@@ -1,24 +1,26 @@
-#include "raster/class_mapping.hpp"
+// Raster values as class codes: the values a map holds, tallied window by window, and the
+// numbering of the classes decided from them once.
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
-#include "raster/import_failure.hpp"
+#include "model/failure_report.hpp"
+#include "model/grid_builder.hpp"
 #include "model/limits.hpp"
+#include "vesculan/raster.hpp"
 
-namespace vesculan::import {
+namespace vesculan {
 namespace {
 
 // Integers of larger magnitude are not all representable in a double, so two different
 // raster values could read alike.
 constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
 
-struct DistinctValue {
-  double value;
-  int64_t cellCount;
-};
+// Beyond this many distinct values the tally sorts the values instead of keeping a sorted list.
+constexpr size_t kLargestSortedList = 1024;
 
 std::string numberText(double value) {
   char buffer[64];
@@ -32,117 +34,144 @@ std::string positionText(const RasterWindow& window, size_t index) {
   return "raster column " + std::to_string(column) + ", row " + std::to_string(row);
 }
 
-// Counts the cells of a value among at most largestCount distinct ones kept sorted; false
-// when the value would be one too many.
-bool countDistinctValue(std::vector<DistinctValue>& distinct, double value,
-                        int32_t largestCount) {
-  auto place = std::lower_bound(
-      distinct.begin(), distinct.end(), value,
-      [](const DistinctValue& entry, double wanted) { return entry.value < wanted; });
-  if (place != distinct.end() && place->value == value) {
-    ++place->cellCount;
+[[noreturn]] void refuseValues(std::string detail) {
+  throw makeError(Failure::rasterValuesNotClasses, std::move(detail));
+}
+
+void checkClassValue(double value, const RasterWindow& window, size_t index) {
+  if (!std::isfinite(value) || value != std::trunc(value)) {
+    refuseValues("the raster value " + numberText(value) + " at " + positionText(window, index) +
+                 " is not an integer; only integer values can be class codes");
+  }
+  if (std::fabs(value) >= kLargestExactInteger) {
+    refuseValues("the raster value " + numberText(value) + " at " + positionText(window, index) +
+                 " is too large for a class value");
+  }
+}
+
+// Adds a cell of value to the tally, kept sorted; false when the list is full.
+bool countInSortedList(ValueTally& tally, double value) {
+  const auto place = std::lower_bound(tally.values.begin(), tally.values.end(), value);
+  const size_t position = static_cast<size_t>(place - tally.values.begin());
+  if (place != tally.values.end() && *place == value) {
+    ++tally.cellCounts[position];
     return true;
   }
-  if (distinct.size() == static_cast<size_t>(largestCount)) return false;
-  distinct.insert(place, DistinctValue{value, 1});
+  if (tally.values.size() == kLargestSortedList) return false;
+  tally.values.insert(place, value);
+  tally.cellCounts.insert(tally.cellCounts.begin() + static_cast<ptrdiff_t>(position), 1);
   return true;
 }
 
-int64_t countAllDistinctValues(const RasterCells& cells, const std::vector<uint8_t>& hasData) {
+// The tally of many distinct values: every value with data sorted, and counted in runs.
+ValueTally tallyBySorting(const RasterCells& cells) {
   std::vector<double> values;
   for (size_t index = 0; index < cells.values.size(); ++index) {
-    if (hasData[index] != 0) values.push_back(cells.values[index]);
+    if (cells.hasData[index] != 0) values.push_back(cells.values[index]);
   }
   std::sort(values.begin(), values.end());
-  return std::unique(values.begin(), values.end()) - values.begin();
-}
-
-// The band's own marks, with the cells of the further no-data values taken out as well.
-std::vector<uint8_t> cellsWithData(const RasterCells& cells,
-                                   const std::vector<double>& noDataValues) {
-  std::vector<uint8_t> hasData = cells.hasData;
-  if (noDataValues.empty()) return hasData;
-  for (size_t index = 0; index < hasData.size(); ++index) {
-    if (hasData[index] != 0 &&
-        std::find(noDataValues.begin(), noDataValues.end(), cells.values[index]) !=
-            noDataValues.end()) {
-      hasData[index] = 0;
-    }
+  ValueTally tally;
+  tally.noDataCells = static_cast<int64_t>(cells.values.size() - values.size());
+  for (size_t start = 0; start < values.size();) {
+    size_t end = start;
+    while (end < values.size() && values[end] == values[start]) ++end;
+    tally.values.push_back(values[start]);
+    tally.cellCounts.push_back(static_cast<int64_t>(end - start));
+    start = end;
   }
-  return hasData;
+  return tally;
 }
 
 }  // namespace
 
-ClassifiedGrid classifyCells(const RasterCells& cells, const std::vector<double>& noDataValues,
-                             const RasterLimits& limits) {
-  const size_t cellCount = cells.values.size();
-  const std::vector<uint8_t> hasData = cellsWithData(cells, noDataValues);
-  std::vector<DistinctValue> distinct;
-  bool tooManyValues = false;
-  int64_t noDataCellCount = 0;
+ValueTally& ValueTally::operator+=(const ValueTally& other) {
+  ValueTally sum;
+  size_t mine = 0;
+  size_t theirs = 0;
+  while (mine < values.size() || theirs < other.values.size()) {
+    const bool takeMine = theirs == other.values.size() ||
+                          (mine < values.size() && values[mine] <= other.values[theirs]);
+    const bool takeTheirs = mine == values.size() ||
+                            (theirs < other.values.size() && other.values[theirs] <= values[mine]);
+    sum.values.push_back(takeMine ? values[mine] : other.values[theirs]);
+    sum.cellCounts.push_back((takeMine ? cellCounts[mine++] : 0) +
+                             (takeTheirs ? other.cellCounts[theirs++] : 0));
+  }
+  sum.noDataCells = noDataCells + other.noDataCells;
+  *this = std::move(sum);
+  return *this;
+}
 
-  for (size_t index = 0; index < cellCount; ++index) {
-    if (hasData[index] == 0) {
-      ++noDataCellCount;
+ValueTally tallyValues(const RasterCells& cells) {
+  ValueTally tally;
+  bool manyValues = false;
+  for (size_t index = 0; index < cells.values.size(); ++index) {
+    if (cells.hasData[index] == 0) {
+      ++tally.noDataCells;
       continue;
     }
     const double value = cells.values[index];
-    if (!std::isfinite(value) || value != std::trunc(value)) {
-      throw ImportFailure("the raster value " + numberText(value) + " at " +
-                          positionText(cells.window, index) +
-                          " is not an integer; only integer class values can be " +
-                          std::string(limits.classUse));
-    }
-    if (std::fabs(value) >= kLargestExactInteger) {
-      throw ImportFailure("the raster value " + numberText(value) + " at " +
-                          positionText(cells.window, index) + " is too large for a class value");
-    }
-    if (!tooManyValues && !countDistinctValue(distinct, value, limits.largestClassCount)) {
-      tooManyValues = true;
-    }
+    checkClassValue(value, cells.window, index);
+    if (!manyValues && !countInSortedList(tally, value)) manyValues = true;
   }
-  if (tooManyValues) {
-    throw ImportFailure("the raster holds " +
-                        std::to_string(countAllDistinctValues(cells, hasData)) +
-                        " distinct values; at most " +
-                        std::to_string(limits.largestClassCount) + " classes can be " +
-                        std::string(limits.classUse));
-  }
-  if (distinct.empty()) {
-    throw ImportFailure("no cell holds data: every cell is no-data or masked");
-  }
-
-  ClassifiedGrid grid;
-  grid.columnCount = static_cast<int32_t>(cells.window.width);
-  grid.rowCount = static_cast<int32_t>(cells.window.height);
-  grid.noDataCellCount = noDataCellCount;
-  const bool valuesAreCodes = distinct.front().value >= 1 &&
-                              distinct.back().value <= static_cast<double>(limits.largestKeptCode);
-  grid.mapping = valuesAreCodes ? MappingKind::KeptAsCodes : MappingKind::Renumbered;
-  for (size_t rank = 0; rank < distinct.size(); ++rank) {
-    const int32_t code = valuesAreCodes ? static_cast<int32_t>(distinct[rank].value)
-                                        : static_cast<int32_t>(rank + 1);
-    grid.classes.push_back(
-        ClassEntry{code, static_cast<int64_t>(distinct[rank].value), distinct[rank].cellCount});
-  }
-  grid.lastClass = grid.classes.back().code;
-
-  grid.codes.resize(cellCount);
-  for (size_t index = 0; index < cellCount; ++index) {
-    if (hasData[index] == 0) {
-      grid.codes[index] = kNoDataCode;
-    } else if (valuesAreCodes) {
-      grid.codes[index] = static_cast<int32_t>(cells.values[index]);
-    } else {
-      const double value = cells.values[index];
-      const auto place = std::lower_bound(
-          distinct.begin(), distinct.end(), value,
-          [](const DistinctValue& entry, double wanted) { return entry.value < wanted; });
-      grid.codes[index] = static_cast<int32_t>(place - distinct.begin()) + 1;
-    }
-  }
-  return grid;
+  return manyValues ? tallyBySorting(cells) : tally;
 }
 
-}  // namespace vesculan::import
+ClassMapping::ClassMapping(std::vector<double> values) : values_(std::move(values)) {
+  if (values_.empty()) refuseValues("no cell holds data: every cell is no-data or masked");
+  if (values_.size() > static_cast<size_t>(kLargestClassCount)) {
+    refuseValues("the raster holds " + std::to_string(values_.size()) +
+                 " distinct values; at most " + std::to_string(kLargestClassCount) +
+                 " can be classes");
+  }
+  for (size_t index = 0; index < values_.size(); ++index) {
+    const double value = values_[index];
+    if (!std::isfinite(value) || value != std::trunc(value) ||
+        std::fabs(value) >= kLargestExactInteger ||
+        (index > 0 && !(values_[index - 1] < value))) {
+      refuseValues("the values of a class mapping must be distinct integers, rising; " +
+                   numberText(value) + " is not");
+    }
+  }
+  keptAsCodes_ = values_.front() >= 1 && values_.back() <= kLargestKeptCode;
+  classCount_ = keptAsCodes_ ? static_cast<int>(values_.back())
+                             : static_cast<int>(values_.size());
+}
+
+int ClassMapping::code(double value) const noexcept {
+  const auto place = std::lower_bound(values_.begin(), values_.end(), value);
+  if (place == values_.end() || *place != value) return 0;
+  return keptAsCodes_ ? static_cast<int>(value) : static_cast<int>(place - values_.begin()) + 1;
+}
+
+std::optional<double> ClassMapping::value(int code) const noexcept {
+  if (code < 1 || code > classCount_) return std::nullopt;
+  if (keptAsCodes_) return static_cast<double>(code);
+  return values_[static_cast<size_t>(code - 1)];
+}
+
+Grid classGrid(const RasterCells& cells, const ClassMapping& mapping) {
+  const RasterWindow& window = cells.window;
+  if (window.width < 1 || window.width > kLargestGridSide || window.height < 1 ||
+      window.height > kLargestGridSide) {
+    throw makeError(Failure::gridOutOfRange,
+                    "a grid of " + std::to_string(window.width) + " x " +
+                        std::to_string(window.height) + " cells: columns and rows must each be 1 to " +
+                        std::to_string(kLargestGridSide));
+  }
+  std::vector<int32_t> codes(cells.values.size(), kNoDataCode);
+  for (size_t index = 0; index < codes.size(); ++index) {
+    if (cells.hasData[index] == 0) continue;
+    const int code = mapping.code(cells.values[index]);
+    if (code == 0) {
+      refuseValues("the raster value " + numberText(cells.values[index]) + " at " +
+                   positionText(window, index) +
+                   " is not one of the values the classes were numbered from");
+    }
+    codes[index] = code;
+  }
+  return GridBuilder::adopt(static_cast<int>(window.width), static_cast<int>(window.height),
+                            mapping.classCount(), std::move(codes));
+}
+
+}  // namespace vesculan

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The core library holds no mutable global or static state: no object of its own in a data,
-# bss or thread-local section, but for the ones listed here with their reason.
+# A library of the project (the core, the raster library) holds no mutable global or static
+# state: no object of its own in a data, bss or thread-local section, but for the ones listed
+# here with their reason.
 #   no_static_state.sh LIBRARY
 set -euo pipefail
 library=$1
@@ -18,8 +19,8 @@ allowed="^vesculan::fftwPlannerLock\(\)::(lock|setUp)$|$allowed"
 found=$(objdump -t "$library" |
   awk '{ for (i = 1; i < NF; ++i) if ($i == "O") { print $(i + 1), $NF; break } }' |
   awk '$1 ~ /^\.(bss|data|tbss|tdata)/ && $1 !~ /^\.data\.rel\.ro/ { print $2 }' |
-  grep -v -E '^DW\.ref\.' |
-  grep -v -E '^_*(asan|ubsan|sancov|odr_asan)' |
+  { grep -v -E '^DW\.ref\.' || true; } |
+  { grep -v -E '^_*(asan|ubsan|sancov|odr_asan)' || true; } |
   c++filt | sort -u)
 unexpected=$(printf '%s\n' "$found" | grep -v -E "$allowed" | grep -v '^$' || true)
 if [ -n "$unexpected" ]; then

@@ -58,6 +58,23 @@ def test_window_and_extra_no_data_values(tmp_path):
     np.testing.assert_array_equal(raster.values, [60, 80, 100, 110, 120])
 
 
+def test_category_names_of_the_values_present(tmp_path):
+    path = tmp_path / "named.tif"
+    write_geotiff(path, np.array([[11, 21], [41, 255]], dtype=np.uint8), nodata=255)
+    # The names beside the raster, where GDAL keeps what a GeoTIFF cannot hold itself.
+    names = [""] * 42
+    names[11], names[21] = "Open water", "Developed, \"open\" space"
+    categories = "".join("<Category>%s</Category>" % name.replace('"', "&quot;") for name in names)
+    (tmp_path / "named.tif.aux.xml").write_text(
+        '<PAMDataset><PAMRasterBand band="1"><CategoryNames>%s</CategoryNames>'
+        "</PAMRasterBand></PAMDataset>" % categories)
+    raster = vesculan.read_raster(path)
+    np.testing.assert_array_equal(raster.values, [11, 21, 41])
+    assert raster.names == ["Open water", 'Developed, "open" space', None]
+    assert raster.crs.to_epsg() == 28992
+    assert raster.transform.c == 180000.0 and raster.transform.f == 330000.0
+
+
 @pytest.mark.parametrize("values, message", [
     (np.array([[1.5, 2.0]], dtype=np.float32), r"1.5 at raster column 0, row 0 is not an integer"),
     (np.arange(300, dtype=np.int32).reshape(15, 20), r"299 distinct values; at most 255"),
@@ -68,3 +85,18 @@ def test_rasters_that_cannot_be_read(tmp_path, values, message):
     write_geotiff(path, values, nodata=9)
     with pytest.raises(ValueError, match=message):
         vesculan.read_raster(path)
+
+
+@pytest.mark.parametrize("content, window, error, message", [
+    (None, None, OSError, r"cannot open raster '.*missing.tif': no such file"),
+    (b"not a raster", None, OSError, r"not in a raster format GDAL can read"),
+    ("tif", (3, 0, 2, 2), ValueError, r"the window 3,0,2,2 does not lie inside the raster"),
+])
+def test_rasters_and_windows_that_cannot_be_read(tmp_path, content, window, error, message):
+    path = tmp_path / "missing.tif"
+    if content == "tif":
+        write_geotiff(path, np.ones((3, 4), dtype=np.uint8), nodata=0)
+    elif content is not None:
+        path.write_bytes(content)
+    with pytest.raises(error, match=message):
+        vesculan.read_raster(path, window=window)

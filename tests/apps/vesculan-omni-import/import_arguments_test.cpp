@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "raster/import_failure.hpp"
+#include "import_failure.hpp"
 #include "model/limits.hpp"
-#include "raster/raster_window.hpp"
+#include "raster_window_choice.hpp"
 
 namespace vesculan::import {
 namespace {
@@ -87,21 +87,23 @@ TEST(ParseImportArguments, RefusesMalformedCommandLines) {
   }
 }
 
+constexpr cli::GridCapacity kSampleGrid{kMaxGridSide, "a sample grid"};
+
 std::string windowFailureOf(const std::optional<RasterWindow>& window, int64_t columns,
                             int64_t rows) {
   try {
-    chooseWindow(window, columns, rows);
-  } catch (const ImportFailure& failure) {
-    return failure.what();
+    cli::chooseWindow(window, columns, rows, kSampleGrid);
+  } catch (const cli::WindowRefusal& refusal) {
+    return refusal.what();
   }
   return "no failure";
 }
 
 TEST(ChooseWindow, TakesTheWholeRasterOrAWindowInsideIt) {
-  const RasterWindow whole = chooseWindow(std::nullopt, kMaxGridSide, 7);
+  const RasterWindow whole = cli::chooseWindow(std::nullopt, kMaxGridSide, 7, kSampleGrid);
   EXPECT_EQ(whole.width, kMaxGridSide);
   EXPECT_EQ(whole.height, 7);
-  const RasterWindow corner = chooseWindow(RasterWindow{5000, 9, 3000, 1}, 8000, 10);
+  const RasterWindow corner = cli::chooseWindow(RasterWindow{5000, 9, 3000, 1}, 8000, 10, kSampleGrid);
   EXPECT_EQ(corner.column, 5000);
   EXPECT_EQ(corner.height, 1);
 }

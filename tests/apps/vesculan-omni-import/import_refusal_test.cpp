@@ -85,8 +85,8 @@ TEST(ImportToolRefusals, NameTheProblemAndLeaveTheOldSampleFile) {
          writeRaster(f / "real.tif", plainRaster(2, 2, GDT_Float32, {1, 2, 2.5, 0.75}));
        },
        {"real.tif"},
-       "the raster value 2.5 at raster column 0, row 1 is not an integer; only integer class "
-       "values can be imported"},
+       "the raster value 2.5 at raster column 0, row 1 is not an integer; only integer values "
+       "can be class codes"},
       {"complex",
        [](const ScratchFolder& f) { writeRaster(f / "complex.tif", plainRaster(2, 2, GDT_CInt16, {})); },
        {"complex.tif"},

@@ -75,8 +75,8 @@ TEST(LegendPathFor, ReplacesTheExtensionBesideTheSampleFile) {
 RasterDescription describedRaster(CoordinateUnitKind unitKind, std::string unitName,
                                   double unitInMetres, std::array<double, 6> transform) {
   RasterDescription raster;
-  raster.columnCount = 100;
-  raster.rowCount = 100;
+  raster.columns = 100;
+  raster.rows = 100;
   raster.geoTransform = transform;
   raster.unitKind = unitKind;
   raster.unitName = std::move(unitName);
@@ -86,22 +86,22 @@ RasterDescription describedRaster(CoordinateUnitKind unitKind, std::string unitN
 
 TEST(DescribeCellSize, GivesTheSizeInMetresWhateverTheUnit) {
   const RasterWindow window{0, 0, 100, 100};
-  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::Linear, "metre", 1,
+  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::linear, "metre", 1,
                                              {0, 30.709, 0, 0, 0, -30.709}),
                              window),
             "30.709 x 30.709 metre");
-  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::Linear, "US survey foot",
+  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::linear, "US survey foot",
                                              0.3048006096012192, {0, 100, 0, 0, 0, -100}),
                              window),
             "100 x 100 US survey foot (30.4801 x 30.4801 m)");
   // 1/1200 degree cells whose window is centred on latitude 60: half as wide as tall.
-  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::Angular, "degree", 0,
+  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::angular, "degree", 0,
                                              {10, 1.0 / 1200, 0, 60 + 50.0 / 1200, 0,
                                               -1.0 / 1200}),
                              window),
             "0.0008333333333333334 x 0.0008333333333333334 degree (about 46.3 x 92.7 m at "
             "latitude 60.0000)");
-  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::None, "", 0,
+  EXPECT_EQ(describeCellSize(describedRaster(CoordinateUnitKind::none, "", 0,
                                              {0, 2, 0, 0, 0, -1}),
                              window),
             "2 x 1 (the raster names no coordinate system, so the unit is unknown); the cells "

@@ -6,7 +6,7 @@ if(TARGET vesculan-omni-import)
   add_executable(vesculan_import_tests ${VESCULAN_IMPORT_TEST_SOURCES})
   target_include_directories(vesculan_import_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(vesculan_import_tests PRIVATE
-    vesculan_import_tool vesculan_test_support GTest::gtest_main)
+    vesculan_import_tool vesculan_test_support GDAL::GDAL GTest::gtest_main)
   target_compile_definitions(vesculan_import_tests PRIVATE
     VESCULAN_IMPORT_BINARY="$<TARGET_FILE:vesculan-omni-import>"
     VESCULAN_EXPECTED_VERSION="${PROJECT_VERSION}"

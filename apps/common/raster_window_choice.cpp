@@ -1,10 +1,8 @@
-#include "raster/raster_window.hpp"
+#include "raster_window_choice.hpp"
 
 #include <string>
 
-#include "raster/import_failure.hpp"
-
-namespace vesculan::import {
+namespace vesculan::cli {
 namespace {
 
 std::string sizeText(int64_t columns, int64_t rows) {
@@ -19,13 +17,13 @@ std::string windowText(const RasterWindow& window) {
 }  // namespace
 
 RasterWindow chooseWindow(const std::optional<RasterWindow>& requested, int64_t rasterColumns,
-                          int64_t rasterRows, const RasterLimits& limits) {
-  const int64_t largestSide = limits.largestSide;
+                          int64_t rasterRows, const GridCapacity& capacity) {
+  const int64_t largestSide = capacity.largestSide;
   const std::string limit = std::to_string(largestSide) + " x " + std::to_string(largestSide) +
-                            " cells of " + std::string(limits.gridName);
+                            " cells of " + std::string(capacity.gridName);
   if (!requested) {
     if (rasterColumns > largestSide || rasterRows > largestSide) {
-      throw ImportFailure("the raster is " + sizeText(rasterColumns, rasterRows) +
+      throw WindowRefusal("the raster is " + sizeText(rasterColumns, rasterRows) +
                           ", larger than the " + limit +
                           "; choose a part with --window COL,ROW,WIDTH,HEIGHT");
     }
@@ -38,16 +36,16 @@ RasterWindow chooseWindow(const std::optional<RasterWindow>& requested, int64_t 
                       window.row < rasterRows && window.width <= rasterColumns - window.column &&
                       window.height <= rasterRows - window.row;
   if (!inside) {
-    throw ImportFailure("--window " + windowText(window) + " does not lie inside the raster of " +
+    throw WindowRefusal("--window " + windowText(window) + " does not lie inside the raster of " +
                         sizeText(rasterColumns, rasterRows) + " (columns 0 to " +
                         std::to_string(rasterColumns - 1) + ", rows 0 to " +
                         std::to_string(rasterRows - 1) + ")");
   }
   if (window.width > largestSide || window.height > largestSide) {
-    throw ImportFailure("--window " + windowText(window) + " is " +
+    throw WindowRefusal("--window " + windowText(window) + " is " +
                         sizeText(window.width, window.height) + ", larger than the " + limit);
   }
   return window;
 }
 
-}  // namespace vesculan::import
+}  // namespace vesculan::cli

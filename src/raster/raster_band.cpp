@@ -1,7 +1,10 @@
-#include "raster/raster_source.hpp"
+// One band of a raster through GDAL, the only code of the project that talks to GDAL: its
+// description, the cells of a window with their no-data marks, and its category names.
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -10,11 +13,12 @@
 #include <gdal_rat.h>
 #include <ogr_spatialref.h>
 
-#include "raster/import_failure.hpp"
+#include "model/failure_report.hpp"
+#include "vesculan/raster.hpp"
 
-namespace vesculan::import {
+namespace vesculan {
 
-struct RasterSource::OpenRaster {
+struct RasterBand::OpenBand {
   GDALDatasetUniquePtr dataset;
   GDALRasterBand* band = nullptr;
 };
@@ -22,6 +26,24 @@ struct RasterSource::OpenRaster {
 namespace {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// GDAL's messages go to its last-error record of this thread only, never to standard error,
+// for as long as the object lives; its drivers are registered on first use.
+class QuietRasterLibrary {
+ public:
+  QuietRasterLibrary() {
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    if (GDALGetDriverCount() == 0) GDALAllRegister();
+  }
+  ~QuietRasterLibrary() { CPLPopErrorHandler(); }
+  QuietRasterLibrary(const QuietRasterLibrary&) = delete;
+  QuietRasterLibrary& operator=(const QuietRasterLibrary&) = delete;
+};
+
+// The detail names the raster already, so the error carries no file name of its own.
+[[noreturn]] void refuseOpening(std::string detail) {
+  throw makeError(Failure::rasterUnreadable, std::move(detail));
+}
 
 // GDAL's last message on one line, without the places it may start with (the raster's name
 // once or more, or its name and band, each followed by a colon) and the full stop it may end
@@ -65,12 +87,17 @@ void describeSpatialReference(const OGRSpatialReference* reference,
   const char* unitName = nullptr;
   if (reference->IsGeographic()) {
     reference->GetAngularUnits(&unitName);
-    description.unitKind = CoordinateUnitKind::Angular;
+    description.unitKind = CoordinateUnitKind::angular;
   } else if (reference->IsProjected() || reference->IsLocal()) {
     description.unitInMetres = reference->GetLinearUnits(&unitName);
-    description.unitKind = CoordinateUnitKind::Linear;
+    description.unitKind = CoordinateUnitKind::linear;
   }
   if (unitName != nullptr) description.unitName = unitName;
+  char* wkt = nullptr;
+  if (reference->exportToWkt(&wkt) == OGRERR_NONE && wkt != nullptr) {
+    description.projectionWkt = wkt;
+  }
+  CPLFree(wkt);
 }
 
 bool isSixtyFourBitInteger(GDALDataType type) {
@@ -79,58 +106,88 @@ bool isSixtyFourBitInteger(GDALDataType type) {
 
 }  // namespace
 
-void prepareRasterLibrary() {
-  CPLSetErrorHandler(CPLQuietErrorHandler);
-  GDALAllRegister();
-}
-
-void releaseRasterLibrary() { GDALDestroy(); }
-
-RasterSource::RasterSource(const std::string& path, int bandNumber)
-    : raster_(std::make_unique<OpenRaster>()) {
+RasterBand::RasterBand(const std::filesystem::path& file, int bandNumber,
+                       std::vector<double> noDataValues)
+    : band_(std::make_unique<OpenBand>()), noDataValues_(std::move(noDataValues)) {
+  const QuietRasterLibrary quiet;
+  const std::string path = file.string();
   VSIStatBufL status;
   if (VSIStatExL(path.c_str(), &status, VSI_STAT_EXISTS_FLAG) != 0) {
-    throw ImportFailure("cannot open raster " + quoted(path) + ": no such file");
+    refuseOpening("cannot open raster " + quoted(path) + ": no such file");
   }
   CPLErrorReset();
-  raster_->dataset.reset(GDALDataset::FromHandle(GDALOpenEx(
+  band_->dataset.reset(GDALDataset::FromHandle(GDALOpenEx(
       path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr,
       nullptr)));
-  if (!raster_->dataset) {
+  if (!band_->dataset) {
     const std::string reason = lastRasterLibraryMessage(path);
     if (reason.empty() || reason.find("not recognized") != std::string::npos) {
-      throw ImportFailure("cannot read raster " + quoted(path) +
-                          ": not in a raster format GDAL can read");
+      refuseOpening("cannot read raster " + quoted(path) +
+                    ": not in a raster format GDAL can read");
     }
-    throw ImportFailure("cannot read raster " + quoted(path) + ": " + reason);
+    refuseOpening("cannot read raster " + quoted(path) + ": " + reason);
   }
-  GDALDataset& dataset = *raster_->dataset;
+  GDALDataset& dataset = *band_->dataset;
   const int bandCount = dataset.GetRasterCount();
   if (bandNumber < 1 || bandNumber > bandCount) {
-    throw ImportFailure("band " + std::to_string(bandNumber) + " does not exist: raster " +
+    throw makeError(Failure::argumentOutOfRange,
+                    "band " + std::to_string(bandNumber) + " does not exist: raster " +
                         quoted(path) + " has " + bandCountText(bandCount));
   }
-  raster_->band = dataset.GetRasterBand(bandNumber);
-  const GDALDataType type = raster_->band->GetRasterDataType();
+  band_->band = dataset.GetRasterBand(bandNumber);
+  const GDALDataType type = band_->band->GetRasterDataType();
   if (GDALDataTypeIsComplex(type)) {
-    throw ImportFailure("band " + std::to_string(bandNumber) + " of " + quoted(path) +
-                        " holds complex numbers, not class values");
+    refuseOpening("band " + std::to_string(bandNumber) + " of " + quoted(path) +
+                  " holds complex numbers, not class values");
   }
 
   description_.path = path;
   if (GDALDriver* driver = dataset.GetDriver()) description_.driverName = driver->GetDescription();
-  description_.columnCount = dataset.GetRasterXSize();
-  description_.rowCount = dataset.GetRasterYSize();
-  description_.bandNumber = bandNumber;
+  description_.columns = dataset.GetRasterXSize();
+  description_.rows = dataset.GetRasterYSize();
+  description_.band = bandNumber;
   std::array<double, 6> transform{};
   if (dataset.GetGeoTransform(transform.data()) == CE_None) description_.geoTransform = transform;
   describeSpatialReference(dataset.GetSpatialRef(), description_);
 }
 
-RasterSource::~RasterSource() = default;
+RasterBand::~RasterBand() = default;
+RasterBand::RasterBand(RasterBand&&) noexcept = default;
+RasterBand& RasterBand::operator=(RasterBand&&) noexcept = default;
 
-RasterCells RasterSource::readCells(const RasterWindow& window) const {
-  GDALRasterBand& band = *raster_->band;
+std::optional<CellSize> RasterBand::cellSize() const {
+  if (!description_.geoTransform) return std::nullopt;
+  const std::array<double, 6>& transform = *description_.geoTransform;
+  return CellSize{std::hypot(transform[1], transform[4]), std::hypot(transform[2], transform[5]),
+                  transform[2] != 0 || transform[4] != 0};
+}
+
+std::optional<double> RasterBand::noDataValue() const {
+  const QuietRasterLibrary quiet;
+  int given = 0;
+  const double value = band_->band->GetNoDataValue(&given);
+  if (given == 0) return std::nullopt;
+  return value;
+}
+
+RasterCells RasterBand::read(const RasterWindow& window) const {
+  const int64_t columnCount = description_.columns;
+  const int64_t rowCount = description_.rows;
+  // Compared by subtraction: offsets and sizes are each below 2^63, their sums need not be.
+  const bool inside = window.column >= 0 && window.row >= 0 && window.width >= 1 &&
+                      window.height >= 1 && window.column < columnCount &&
+                      window.row < rowCount && window.width <= columnCount - window.column &&
+                      window.height <= rowCount - window.row;
+  if (!inside) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "the window " + std::to_string(window.column) + "," +
+                        std::to_string(window.row) + "," + std::to_string(window.width) + "," +
+                        std::to_string(window.height) + " does not lie inside the raster of " +
+                        std::to_string(columnCount) + " x " + std::to_string(rowCount) +
+                        " cells");
+  }
+  const QuietRasterLibrary quiet;
+  GDALRasterBand& band = *band_->band;
   RasterCells cells;
   cells.window = window;
   const size_t cellCount = static_cast<size_t>(window.width * window.height);
@@ -139,9 +196,10 @@ RasterCells RasterSource::readCells(const RasterWindow& window) const {
 
   const auto readFailure = [&](const char* what) {
     const std::string reason = lastRasterLibraryMessage(description_.path);
-    return ImportFailure("cannot read the " + std::string(what) + " of band " +
-                         std::to_string(description_.bandNumber) + " of " +
-                         quoted(description_.path) + (reason.empty() ? "" : ": " + reason));
+    return makeError(Failure::rasterUnreadable,
+                     "cannot read the " + std::string(what) + " of band " +
+                         std::to_string(description_.band) + " of " + quoted(description_.path) +
+                         (reason.empty() ? "" : ": " + reason));
   };
 
   CPLErrorReset();
@@ -178,11 +236,21 @@ RasterCells RasterSource::readCells(const RasterWindow& window) const {
     }
   }
   for (uint8_t& mark : cells.hasData) mark = mark != 0 ? 1 : 0;
+  if (!noDataValues_.empty()) {
+    for (size_t index = 0; index < cellCount; ++index) {
+      if (cells.hasData[index] != 0 &&
+          std::find(noDataValues_.begin(), noDataValues_.end(), cells.values[index]) !=
+              noDataValues_.end()) {
+        cells.hasData[index] = 0;
+      }
+    }
+  }
   return cells;
 }
 
-std::string RasterSource::categoryName(double value) const {
-  GDALRasterBand& band = *raster_->band;
+std::string RasterBand::categoryName(double value) const {
+  const QuietRasterLibrary quiet;
+  GDALRasterBand& band = *band_->band;
   if (const GDALRasterAttributeTable* table = band.GetDefaultRAT()) {
     int nameColumn = table->GetColOfUsage(GFU_Name);
     for (int column = 0; nameColumn < 0 && column < table->GetColumnCount(); ++column) {
@@ -204,4 +272,4 @@ std::string RasterSource::categoryName(double value) const {
   return {};
 }
 
-}  // namespace vesculan::import
+}  // namespace vesculan
