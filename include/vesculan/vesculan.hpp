@@ -9,10 +9,12 @@
 // the library holds no mutable global state: threads may use it at once.
 
 #include "vesculan/error.hpp"
+#include "vesculan/files.hpp"
 #include "vesculan/grid.hpp"
 #include "vesculan/lag_map.hpp"
 #include "vesculan/models.hpp"
 #include "vesculan/result_files.hpp"
+#include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"
 #include "vesculan/transiograms.hpp"
 #include "vesculan/version.hpp"
