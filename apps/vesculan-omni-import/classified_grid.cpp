@@ -13,8 +13,8 @@ ClassifiedGrid classifyForSampleFile(const RasterCells& cells) {
     // The sample file's limit is checked before the library's, which is higher.
     if (tally.values.size() > static_cast<size_t>(kConsoleLargestClassCount)) {
       throw ImportFailure("the raster holds " + std::to_string(tally.values.size()) +
-                          " distinct values; at most " + std::to_string(kConsoleLargestClassCount) +
-                          " classes can be imported");
+                          " distinct values; at most " +
+                          std::to_string(kConsoleLargestClassCount) + " classes can be imported");
     }
     const ClassMapping mapping(tally.values);
     const Grid grid = classGrid(cells, mapping);
