@@ -77,6 +77,8 @@ OutputFile::~OutputFile() { abandon(); }
 int OutputFile::create(const std::filesystem::path& target) {
   if (descriptor_ >= 0 || !temporaryPath_.empty()) return EBUSY;
   if (target.empty()) return ENOENT;
+  direct_ = false;
+  replacedPath_.clear();
   targetPath_ = target.string();
   std::string path = targetPath_;
   if (const int error = followLinks(path); error != 0) return error;
