@@ -14,7 +14,7 @@
 #include "estimate/pair_count_job.hpp"
 #include "estimate/pair_counter_choice.hpp"
 #include "estimate/plain_pair_counter.hpp"
-#include "platform/usable_core_count.hpp"
+#include "vesculan/threads.hpp"
 #include "synthetic_grid.hpp"
 
 namespace {
@@ -43,7 +43,7 @@ PairCountJob makeJob(const benchmark::State& state, const Grid& grid) {
 }
 
 void label(benchmark::State& state) {
-  state.counters["cores"] = vesculan::platform::usableCoreCount();
+  state.counters["cores"] = vesculan::usableCoreCount();
 }
 
 void engine(benchmark::State& state) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "cli_failure.hpp"
-#include "platform/folder_operations.hpp"
-#include "platform/replacing_file.hpp"
+#include "folder_operations.hpp"
+#include "vesculan/files.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -53,7 +53,7 @@ OutputStaging::OutputStaging(const std::string& folder)
   }
   folderExisted_ = kind == platform::PathKind::folder;
   if (folderExisted_) {
-    if (const int denied = platform::checkFolderWritable(absolute_); denied != 0) {
+    if (const int denied = checkFolderWritable(absolute_); denied != 0) {
       throw CliFailure("cannot write into the output folder '" + folder_ + "': " + reason(denied) +
                        "; choose another with --output");
     }
@@ -64,7 +64,7 @@ OutputStaging::OutputStaging(const std::string& folder)
                        (error != 0 ? reason(error) : std::string("its parent folder is missing")) +
                        "; create it first or choose another with --output");
     }
-    if (const int denied = platform::checkFolderWritable(parent); denied != 0) {
+    if (const int denied = checkFolderWritable(parent); denied != 0) {
       throw CliFailure("cannot create the output folder '" + folder_ + "': " + reason(denied) +
                        "; choose another with --output");
     }
@@ -72,7 +72,7 @@ OutputStaging::OutputStaging(const std::string& folder)
 
   // Beside the output folder when a rename from there can reach it; inside it otherwise.
   const bool besideUsable =
-      platform::checkFolderWritable(parent) == 0 &&
+      checkFolderWritable(parent) == 0 &&
       (!folderExisted_ || platform::onSameFileSystem(parent.c_str(), absolute_.c_str()));
   const std::string prefix = besideUsable
                                  ? joined(parent, "." + lastNameOf(absolute_) + ".vesculan-")
@@ -128,7 +128,7 @@ void OutputStaging::failWriting(const std::string& name, int error) const {
 }
 
 void OutputStaging::writeOutput(const std::string& name, const std::string& bytes) {
-  const int error = platform::writeNewFile(stagedPath(name).c_str(), bytes.data(), bytes.size());
+  const int error = writeOutputFile(stagedPath(name), bytes);
   if (error != 0) failWriting(name, error);
   addWrittenOutput(name);
 }

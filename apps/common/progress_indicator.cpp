@@ -1,20 +1,25 @@
 #include "progress_indicator.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "platform/raw_io.hpp"
-#include "platform/terminal.hpp"
+#include "vesculan/files.hpp"
 
 namespace vesculan {
 namespace {
 
 constexpr std::chrono::milliseconds kRefreshInterval{250};
 
+// The progress line is no output of the run: a refused write is passed over.
 void writeToStandardError(std::string_view bytes) {
-  platform::writeIgnoringResult(platform::kStandardError, bytes.data(), bytes.size());
+  (void)writeAllBytes(STDERR_FILENO, bytes);
 }
+
+// The line is drawn only for a person watching standard error.
+bool standardErrorIsTerminal() noexcept { return ::isatty(STDERR_FILENO) == 1; }
 
 std::string formatTimeLeft(double seconds) {
   const long whole = std::max(1L, std::lround(seconds));
@@ -32,7 +37,7 @@ std::string formatTimeLeft(double seconds) {
 }  // namespace
 
 ProgressIndicator::ProgressIndicator()
-    : ProgressIndicator(platform::standardErrorIsTerminal(), writeToStandardError,
+    : ProgressIndicator(standardErrorIsTerminal(), writeToStandardError,
                         [] { return std::chrono::steady_clock::now(); }) {}
 
 ProgressIndicator::ProgressIndicator(bool enabled, Writer writer, Clock clock)

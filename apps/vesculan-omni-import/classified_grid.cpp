@@ -11,10 +11,10 @@ ClassifiedGrid classifyForSampleFile(const RasterCells& cells) {
   try {
     const ValueTally tally = tallyValues(cells);
     // The sample file's limit is checked before the library's, which is higher.
-    if (tally.values.size() > static_cast<size_t>(kMaxClasses)) {
+    if (tally.values.size() > static_cast<size_t>(kConsoleLargestClassCount)) {
       throw ImportFailure("the raster holds " + std::to_string(tally.values.size()) +
-                          " distinct values; at most " + std::to_string(kMaxClasses) +
-                          " classes can be imported");
+                          " distinct values; at most " +
+                          std::to_string(kConsoleLargestClassCount) + " classes can be imported");
     }
     const ClassMapping mapping(tally.values);
     const Grid grid = classGrid(cells, mapping);

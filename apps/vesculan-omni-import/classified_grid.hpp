@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/limits.hpp"
+#include "vesculan/grid.hpp"
 #include "vesculan/raster.hpp"
 
 namespace vesculan::import {
@@ -21,7 +21,7 @@ struct ClassEntry {
 struct ClassifiedGrid {
   int32_t columnCount = 0;
   int32_t rowCount = 0;
-  std::vector<int32_t> codes;  // row-major, top row first; kNoDataCode without data
+  std::vector<int32_t> codes;  // row-major, top row first; -9999 without data
   MappingKind mapping = MappingKind::KeptAsCodes;
   int32_t lastClass = 0;            // the class range is 1 to lastClass
   std::vector<ClassEntry> classes;  // the codes present, rising

@@ -11,7 +11,6 @@
 #include "import_summary.hpp"
 #include "legend_writer.hpp"
 #include "vesculan/raster.hpp"
-#include "model/limits.hpp"
 #include "raster_window_choice.hpp"
 #include "vesculan/error.hpp"
 #include "replacing_output_file.hpp"
@@ -27,7 +26,7 @@ void writeStandardOutput(const std::string& text) {
 }
 
 // The window a sample grid can take: 3000 x 3000 cells.
-constexpr cli::GridCapacity kSampleGridCapacity{kMaxGridSide, "a sample grid"};
+constexpr cli::GridCapacity kSampleGridCapacity{kConsoleLargestGridSide, "a sample grid"};
 
 std::string importRaster(const ImportArguments& arguments) {
   std::optional<RasterBand> opened;

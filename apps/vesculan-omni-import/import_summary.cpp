@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include "model/limits.hpp"
-
 namespace vesculan::import {
 namespace {
 
@@ -41,7 +39,7 @@ std::string describeWindow(const RasterDescription& raster, const RasterWindow& 
 std::string describeMapping(const ClassifiedGrid& grid) {
   if (grid.mapping == MappingKind::KeptAsCodes) {
     return "raster values kept as class codes (they all lie in 1 to " +
-           std::to_string(kMaxClasses) + ")";
+           std::to_string(kConsoleLargestClassCount) + ")";
   }
   std::string text = std::to_string(grid.classes.size()) +
                      " distinct raster values numbered 1 to " + std::to_string(grid.lastClass) +

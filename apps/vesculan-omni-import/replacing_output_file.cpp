@@ -15,10 +15,10 @@ std::string quoted(const std::filesystem::path& path) { return "'" + path.string
 
 ReplacingOutputFile::ReplacingOutputFile(std::filesystem::path target)
     : target_(std::move(target)) {
-  if (platform::isExistingFolder(target_.string())) {
+  if (isExistingFolder(target_)) {
     throw ImportFailure("cannot write " + quoted(target_) + ": it is a folder");
   }
-  if (const int error = file_.create(target_.string()); error != 0) {
+  if (const int error = file_.create(target_); error != 0) {
     const std::filesystem::path folder = target_.parent_path();
     throw ImportFailure("cannot create a file in folder " +
                         quoted(folder.empty() ? std::filesystem::path(".") : folder) + ": " +

@@ -2,13 +2,13 @@
 // An output file written under a temporary name in the folder of its target and renamed
 // onto the target only when complete, so the target is either left as it was or replaced
 // by the whole new file. A temporary file that is never renamed is removed. The file work
-// is the platform's replacing file; this adds the buffer and the tool's messages.
+// is the library's output file; this adds the buffer and the tool's messages.
 
 #include <filesystem>
 #include <string>
 
 #include "byte_sink.hpp"
-#include "platform/replacing_file.hpp"
+#include "vesculan/files.hpp"
 
 namespace vesculan::import {
 
@@ -32,7 +32,7 @@ class ReplacingOutputFile : public ByteSink {
   [[noreturn]] void fail(const std::string& what, int error) const;
 
   std::filesystem::path target_;
-  platform::ReplacingFile file_;
+  OutputFile file_;
   std::string buffer_;
 };
 

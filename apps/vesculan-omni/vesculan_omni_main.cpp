@@ -1,7 +1,7 @@
 // The console program: reads "sampledata.txt", asks for a tolerance width and writes the
 // transiogram tables.
 
-#include "platform/process_setup.hpp"
+#include "process_setup.hpp"
 #include "run/information_request.hpp"
 #include "run/numeric_environment.hpp"
 #include "run/run_sequence.hpp"

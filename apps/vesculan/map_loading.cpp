@@ -4,7 +4,7 @@
 
 #include "cli_failure.hpp"
 #include "loaded_map.hpp"
-#include "platform/folder_operations.hpp"
+#include "folder_operations.hpp"
 #include "raster_map_reader.hpp"
 #include "sample_map_reader.hpp"
 

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "input/sample_grid_reader.hpp"
-#include "input/text_source.hpp"
 #include "model/failure_report.hpp"
-#include "platform/whole_file.hpp"
 #include "sample_value_locator.hpp"
+#include "vesculan/files.hpp"
+#include "vesculan/grid.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -37,8 +36,8 @@ std::string describeOffence(const std::string& path, const OffendingValue& value
 
 // The file read once more, on a failure only.
 std::optional<OffendingValue> locateOffendingValue(const std::string& path) {
-  const platform::WholeFileContent content = platform::readWholeRegularFile(path, SIZE_MAX);
-  if (content.outcome != platform::WholeFileOutcome::read) return std::nullopt;
+  const WholeFileContent content = readWholeFile(path, SIZE_MAX);
+  if (content.outcome != WholeFileOutcome::read) return std::nullopt;
   return findOffendingValue(content.bytes);
 }
 
@@ -69,8 +68,7 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
 
 LoadedMap readSampleMap(const std::string& path, std::optional<double> noData) {
   try {
-    TextSource source = TextSource::openForReading(path);
-    Grid grid = readSampleGrid(source, kLibraryGridLimits);
+    Grid grid = readSampleFile(path);
     const int classCount = grid.classCount();
     bool outsideRange = false;
     for (const int32_t code : grid.cells()) {

@@ -1,5 +1,7 @@
 #include "transiograms_command.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -13,10 +15,10 @@
 #include "model/failure_report.hpp"
 #include "output/tidy_csv.hpp"
 #include "output_staging.hpp"
-#include "platform/folder_operations.hpp"
+#include "folder_operations.hpp"
 #include "interrupt_request.hpp"
-#include "platform/raw_io.hpp"
-#include "platform/usable_core_count.hpp"
+#include "vesculan/files.hpp"
+#include "vesculan/threads.hpp"
 #include "result_slicing.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
@@ -110,16 +112,16 @@ Transiograms count(const Grid& grid, const TransiogramsArguments& arguments,
 void writeTidyCsv(OutputStaging& staging, const Transiograms& result,
                   std::optional<double> cellSize) {
   const std::string name = "transiograms.csv";
-  int error = 0;
-  const int descriptor = platform::createNewFile(staging.stagedPath(name).c_str(), &error);
-  if (descriptor < 0) staging.failWriting(name, error);
+  OutputFile file;
+  int error = file.create(staging.stagedPath(name));
+  if (error != 0) staging.failWriting(name, error);
   writeTidyCsvTo(result, cellSize, [&](std::string_view bytes) {
-    if (error == 0) error = platform::writeAll(descriptor, bytes.data(), bytes.size());
+    if (error == 0) error = file.write(bytes);
     if (error == 0 && platform::interruptRequested()) error = -1;
   });
-  const int finishError = platform::finishNewFile(descriptor);
   if (error == -1) throw Interrupted();
-  if (error == 0) error = finishError;
+  if (error == 0) error = file.finishWriting();
+  if (error == 0) error = file.replaceTarget();
   if (error != 0) staging.failWriting(name, error);
   staging.addWrittenOutput(name);
 }
@@ -147,7 +149,7 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
 }
 
 void writeStandardOutput(const std::string& text) {
-  platform::writeAll(platform::kStandardOutput, text.data(), text.size());
+  (void)writeAllBytes(STDOUT_FILENO, text);
 }
 
 }  // namespace
@@ -217,7 +219,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   facts.folder = folder;
   facts.files = staging.written();
   facts.files.push_back("summary.json");
-  facts.threads = arguments.threads > 0 ? arguments.threads : platform::usableCoreCount();
+  facts.threads = arguments.threads > 0 ? arguments.threads : usableCoreCount();
   facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   staging.writeOutput("summary.json", formatSummaryJson(facts));
   stopIfInterrupted();

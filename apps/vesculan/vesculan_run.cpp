@@ -1,15 +1,17 @@
 #include "vesculan_run.hpp"
 
+#include <unistd.h>
+
 #include <new>
 
 #include "cli_failure.hpp"
 #include "command_line.hpp"
 #include "help_text.hpp"
-#include "platform/process_setup.hpp"
-#include "platform/raw_io.hpp"
+#include "process_setup.hpp"
 #include "plot_command.hpp"
 #include "transiograms_command.hpp"
 #include "vesculan/error.hpp"
+#include "vesculan/files.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -20,11 +22,11 @@ constexpr int kUsageFailure = 2;
 constexpr int kInterrupted = 130;
 
 void writeText(int descriptor, const std::string& text) {
-  platform::writeAll(descriptor, text.data(), text.size());
+  (void)writeAllBytes(descriptor, text);
 }
 
 void report(const std::string& message) {
-  writeText(platform::kStandardError, "vesculan: " + message + "\n");
+  writeText(STDERR_FILENO, "vesculan: " + message + "\n");
 }
 
 std::string helpFor(const CommandLine& line) {
@@ -42,10 +44,10 @@ int runVesculan(std::span<const std::string> arguments) {
     const CommandLine line = parseCommandLine(arguments);
     switch (line.command) {
       case Command::help:
-        writeText(platform::kStandardOutput, helpFor(line));
+        writeText(STDOUT_FILENO, helpFor(line));
         break;
       case Command::version:
-        writeText(platform::kStandardOutput, versionText());
+        writeText(STDOUT_FILENO, versionText());
         break;
       case Command::transiograms:
         runTransiogramsCommand(line.transiograms);

@@ -12,6 +12,10 @@ namespace vesculan {
 // The largest grids and class counts the library takes.
 inline constexpr int kLargestGridSide = 32768;
 inline constexpr int kLargestClassCount = 255;
+// The largest grid side and class count the console program vesculan-omni reads from its
+// sample file: a sample file meant for it stays within them.
+inline constexpr int kConsoleLargestGridSide = 3000;
+inline constexpr int kConsoleLargestClassCount = 35;
 
 class Grid {
  public:
@@ -20,6 +24,8 @@ class Grid {
   // counted among the cells but never reported. Sides 1..kLargestGridSide, classCount
   // 1..kLargestClassCount; a negative code other than -9999 is refused. Throws Error.
   static Grid fromCells(int columns, int rows, int classCount, std::span<const int32_t> cells);
+  // The same, taking the cells over without copying them.
+  static Grid adoptCells(int columns, int rows, int classCount, std::vector<int32_t>&& cells);
 
   int columns() const noexcept { return columns_; }
   int rows() const noexcept { return rows_; }

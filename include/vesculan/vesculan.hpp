@@ -5,14 +5,17 @@
 //   vesculan::Transiograms result = vesculan::estimate(grid, {.width = 2});
 //   std::optional<double> p = result.probability(1, 2, 1);   // from 1 to 2 at lag 1
 //
-// Every failure is thrown as vesculan::Error. Nothing here prints or ends the process, and
-// the library holds no mutable global state: threads may use it at once.
+// Every failure is thrown as vesculan::Error (but for the file steps of files.hpp, which
+// return the system's reason). Nothing here prints or ends the process, and the library
+// holds no mutable global state: threads may use it at once.
 
 #include "vesculan/error.hpp"
+#include "vesculan/files.hpp"
 #include "vesculan/grid.hpp"
 #include "vesculan/lag_map.hpp"
 #include "vesculan/models.hpp"
 #include "vesculan/result_files.hpp"
+#include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"
 #include "vesculan/transiograms.hpp"
 #include "vesculan/version.hpp"

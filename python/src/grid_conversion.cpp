@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "model/grid_builder.hpp"
+#include "vesculan/grid.hpp"
 
 namespace vesculan::python {
 namespace {
@@ -164,9 +164,9 @@ Grid gridFromArray(const CellSource& source) {
   }
   const int classCount =
       source.classCount ? *source.classCount : static_cast<int>(converted.largestCode);
-  // Sides, class count and codes are checked above, so the cells are taken as they are.
-  return GridBuilder::adopt(static_cast<int>(columns), static_cast<int>(rows), classCount,
-                            std::move(converted.codes));
+  // The cells are taken over, not copied.
+  return Grid::adoptCells(static_cast<int>(columns), static_cast<int>(rows), classCount,
+                          std::move(converted.codes));
 }
 
 }  // namespace vesculan::python

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "estimate/count_failures.hpp"
-#include "platform/usable_core_count.hpp"
+#include "vesculan/threads.hpp"
 
 namespace vesculan {
 
@@ -28,7 +28,7 @@ SpectrumLayout chooseSpectrumLayout(int32_t classCount, int32_t preferredGroupSi
 int32_t chooseThreadCount(int32_t threadCount, int64_t transformPoints, int64_t pointsPerThread) {
   if (threadCount > 0) return threadCount;
   const int64_t wanted = std::max<int64_t>(1, transformPoints / pointsPerThread);
-  return static_cast<int32_t>(std::min<int64_t>(wanted, platform::usableCoreCount()));
+  return static_cast<int32_t>(std::min<int64_t>(wanted, usableCoreCount()));
 }
 
 }  // namespace vesculan

@@ -11,7 +11,7 @@
 #include "fitting/bounded_minimisation.hpp"
 #include "fitting/fit_data.hpp"
 #include "estimate/worker_pool.hpp"
-#include "platform/usable_core_count.hpp"
+#include "vesculan/threads.hpp"
 #include "vesculan/models.hpp"
 
 namespace vesculan {
@@ -170,7 +170,7 @@ BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
   const double rowSize = static_cast<double>(classes) * lags.lagCount();
   const int threads = rowSize < kCurveValuesPerThread
                           ? 1
-                          : std::min(classes, static_cast<int>(platform::usableCoreCount()));
+                          : std::min(classes, static_cast<int>(usableCoreCount()));
   WorkerPool pool(threads);
   pool.run([&](int32_t worker) {
     for (int from = 1 + worker; from <= classes; from += threads) {

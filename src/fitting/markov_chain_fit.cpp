@@ -12,7 +12,7 @@
 #include "fitting/markov_chain_objective.hpp"
 #include "fitting/rate_matrix.hpp"
 #include "estimate/worker_pool.hpp"
-#include "platform/usable_core_count.hpp"
+#include "vesculan/threads.hpp"
 #include "vesculan/models.hpp"
 
 namespace vesculan {
@@ -33,7 +33,7 @@ int threadCountFor(const FittedLags& lags) {
   const double classes = lags.classCount;
   const double flops = 6.0 * classes * classes * classes * lags.lagCount();
   const double wanted = std::floor(flops / kFlopsPerThread);
-  return static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(platform::usableCoreCount())));
+  return static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(usableCoreCount())));
 }
 
 // The rows of sum_i p_i r_ij = 0 for j = 1..K-1 (the one for K follows from them, as every

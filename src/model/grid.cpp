@@ -18,19 +18,8 @@ int64_t countValidCells(const std::vector<int32_t>& cells) noexcept {
   throw makeError(Failure::gridOutOfRange, std::move(detail));
 }
 
-}  // namespace
-
-Grid GridBuilder::adopt(int columns, int rows, int classCount, std::vector<int32_t>&& cells) {
-  Grid grid;
-  grid.columns_ = columns;
-  grid.rows_ = rows;
-  grid.classCount_ = classCount;
-  grid.validCellCount_ = countValidCells(cells);
-  grid.cells_ = std::move(cells);
-  return grid;
-}
-
-Grid Grid::fromCells(int columns, int rows, int classCount, std::span<const int32_t> cells) {
+// Refuses sides, a class count or codes a grid cannot have.
+void checkCells(int columns, int rows, int classCount, std::span<const int32_t> cells) {
   if (columns < 1 || columns > kLargestGridSide || rows < 1 || rows > kLargestGridSide) {
     refuseGrid("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
                " cells: columns and rows must each be 1 to " + std::to_string(kLargestGridSide));
@@ -53,8 +42,29 @@ Grid Grid::fromCells(int columns, int rows, int classCount, std::span<const int3
                  ": codes are 1 and up, or 0 or -9999 for no data");
     }
   }
+}
+
+}  // namespace
+
+Grid GridBuilder::adopt(int columns, int rows, int classCount, std::vector<int32_t>&& cells) {
+  Grid grid;
+  grid.columns_ = columns;
+  grid.rows_ = rows;
+  grid.classCount_ = classCount;
+  grid.validCellCount_ = countValidCells(cells);
+  grid.cells_ = std::move(cells);
+  return grid;
+}
+
+Grid Grid::fromCells(int columns, int rows, int classCount, std::span<const int32_t> cells) {
+  checkCells(columns, rows, classCount, cells);
   return GridBuilder::adopt(columns, rows, classCount,
                             std::vector<int32_t>(cells.begin(), cells.end()));
+}
+
+Grid Grid::adoptCells(int columns, int rows, int classCount, std::vector<int32_t>&& cells) {
+  checkCells(columns, rows, classCount, cells);
+  return GridBuilder::adopt(columns, rows, classCount, std::move(cells));
 }
 
 int32_t Grid::code(int column, int row) const {

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "vesculan/grid.hpp"
+
 namespace vesculan {
 
-inline constexpr int32_t kMaxGridSide = 3000;  // columns and rows of the sample grid
-inline constexpr int32_t kMaxClasses = 35;     // class codes 1..35
+inline constexpr int32_t kMaxGridSide = kConsoleLargestGridSide;  // sides of the sample grid
+inline constexpr int32_t kMaxClasses = kConsoleLargestClassCount;  // class codes 1..35
 inline constexpr int32_t kMaxLags = 3000;      // lags 1..3000
 inline constexpr int32_t kNoDataCode = -9999;  // a cell without data (0 is one as well)
 

@@ -2,7 +2,7 @@
 
 #include "model/errno_failures.hpp"
 #include "model/failure_report.hpp"
-#include "platform/replacing_file.hpp"
+#include "vesculan/files.hpp"
 
 namespace vesculan {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 
 void writeFileReplacing(const std::string& path,
                         const std::function<void(const ByteSink&)>& produce) {
-  platform::ReplacingFile file;
+  OutputFile file;
   if (const int error = file.create(path); error != 0) throw makeOpenFailure(error, path);
   produce([&](std::string_view bytes) {
     if (const int error = file.write(bytes); error != 0) failWriting(error, path);

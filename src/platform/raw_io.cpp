@@ -4,6 +4,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "vesculan/files.hpp"
+
 namespace vesculan::platform {
 
 ssize_t readBlock(int descriptor, char* buffer, size_t capacity, int* error) noexcept {
@@ -67,3 +69,11 @@ int closeDescriptor(int descriptor) noexcept {
 }
 
 }  // namespace vesculan::platform
+
+namespace vesculan {
+
+int writeAllBytes(int descriptor, std::string_view bytes) noexcept {
+  return platform::writeAll(descriptor, bytes.data(), bytes.size());
+}
+
+}  // namespace vesculan

@@ -6,6 +6,4 @@ namespace vesculan::platform {
 
 bool consoleIsInteractive() noexcept { return ::isatty(0) == 1 && ::isatty(1) == 1; }
 
-bool standardErrorIsTerminal() noexcept { return ::isatty(2) == 1; }
-
 }  // namespace vesculan::platform

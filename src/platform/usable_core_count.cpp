@@ -1,10 +1,10 @@
-#include "platform/usable_core_count.hpp"
-
 #include <sched.h>
 
-namespace vesculan::platform {
+#include "vesculan/threads.hpp"
 
-int32_t usableCoreCount() noexcept {
+namespace vesculan {
+
+int usableCoreCount() noexcept {
   cpu_set_t cores;
   CPU_ZERO(&cores);
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
@@ -12,4 +12,4 @@ int32_t usableCoreCount() noexcept {
   return count >= 1 ? count : 1;
 }
 
-}  // namespace vesculan::platform
+}  // namespace vesculan

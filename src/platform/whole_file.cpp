@@ -1,4 +1,4 @@
-#include "platform/whole_file.hpp"
+#include "vesculan/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace vesculan::platform {
+namespace vesculan {
 
 namespace {
 
@@ -34,7 +34,7 @@ WholeFileContent failed(WholeFileOutcome outcome, int error, uint64_t size = 0) 
 
 }  // namespace
 
-WholeFileContent readWholeRegularFile(const std::string& path, size_t maxBytes) {
+WholeFileContent readWholeFile(const std::filesystem::path& path, size_t maxBytes) {
   int descriptor;
   do {
     descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -82,4 +82,4 @@ WholeFileContent readWholeRegularFile(const std::string& path, size_t maxBytes) 
   return content;
 }
 
-}  // namespace vesculan::platform
+}  // namespace vesculan

@@ -100,6 +100,34 @@ TEST(Grid, RefusesCellsItCannotHold) {
   EXPECT_EQ(grid.validCellCount(), 3);
 }
 
+TEST(Grid, AdoptsCellsWithoutCopyingThemAndRefusesWhatFromCellsRefuses) {
+  struct Case {
+    const char* label;
+    int columns;
+    int rows;
+    int classCount;
+    std::vector<int32_t> cells;
+  };
+  const std::vector<Case> refused = {
+      {"three cells for two", 2, 1, 3, {1, 2, 3}},
+      {"a negative code", 3, 1, 3, {1, -2, 3}},
+      {"too many classes", 3, 1, 256, {1, 2, 3}},
+      {"no column", 0, 1, 3, {}},
+  };
+  for (const Case& c : refused) {
+    std::vector<int32_t> cells = c.cells;
+    EXPECT_THROW(Grid::adoptCells(c.columns, c.rows, c.classCount, std::move(cells)), Error)
+        << c.label;
+  }
+  std::vector<int32_t> cells = {1, 0, 3, -9999, 7, 2};
+  const int32_t* const buffer = cells.data();
+  const Grid grid = Grid::adoptCells(3, 2, 5, std::move(cells));
+  EXPECT_EQ(grid.cells().data(), buffer);
+  EXPECT_EQ(grid.code(3, 2), 2);
+  EXPECT_EQ(grid.validCellCount(), 4);
+  EXPECT_EQ(grid.classCount(), 5);
+}
+
 }  // namespace
 }  // namespace vesculan
 

@@ -1,4 +1,4 @@
-#include "platform/usable_core_count.hpp"
+#include "vesculan/threads.hpp"
 
 #include <sched.h>
 

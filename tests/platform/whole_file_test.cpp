@@ -1,4 +1,4 @@
-#include "platform/whole_file.hpp"
+#include "vesculan/files.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -34,7 +34,7 @@ TEST(WholeFile, ReadsARegularFileUpToTheLimit) {
       {"/dev/null", 5, WholeFileOutcome::notRegularFile, 0, 0},
   };
   for (const auto& test : cases) {
-    const WholeFileContent content = readWholeRegularFile(test.path, test.maxBytes);
+    const WholeFileContent content = readWholeFile(test.path, test.maxBytes);
     EXPECT_EQ(content.outcome, test.outcome) << test.path;
     EXPECT_EQ(content.error, test.error) << test.path;
     EXPECT_EQ(content.statedSize, test.statedSize) << test.path;
@@ -44,9 +44,9 @@ TEST(WholeFile, ReadsARegularFileUpToTheLimit) {
 
 TEST(WholeFile, StopsAtTheLimitWhenTheFileGrowsWhileRead) {
   // A file whose stated size is 0 but whose reads go on: what /proc offers.
-  const WholeFileContent small = readWholeRegularFile("/proc/self/status", 10);
+  const WholeFileContent small = readWholeFile("/proc/self/status", 10);
   EXPECT_EQ(small.outcome, WholeFileOutcome::tooLarge);
-  const WholeFileContent whole = readWholeRegularFile("/proc/self/status", 1 << 20);
+  const WholeFileContent whole = readWholeFile("/proc/self/status", 1 << 20);
   EXPECT_EQ(whole.outcome, WholeFileOutcome::read);
   EXPECT_EQ(whole.bytes.rfind("Name:", 0), 0u) << whole.bytes;
 }

@@ -1,4 +1,5 @@
-# The programs' shared pieces: the progress line and the counts' test settings.
+# The programs' shared pieces: the progress line, the counts' test settings, the folder
+# operations and the process set-up.
 file(GLOB VESCULAN_APPS_COMMON_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(vesculan_apps_common_tests ${VESCULAN_APPS_COMMON_TEST_SOURCES})
 target_link_libraries(vesculan_apps_common_tests PRIVATE vesculan_apps_common vesculan_test_support

@@ -1,4 +1,4 @@
-#include "platform/folder_operations.hpp"
+#include "folder_operations.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "platform/raw_io.hpp"
 
 namespace vesculan::platform {
 
@@ -90,28 +88,6 @@ bool onSameFileSystem(const char* first, const char* second) noexcept {
          firstStatus.st_dev == secondStatus.st_dev;
 }
 
-int createNewFile(const char* path, int* error) noexcept {
-  const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  *error = descriptor < 0 ? errno : 0;
-  return descriptor;
-}
-
-int finishNewFile(int descriptor) noexcept {
-  int error = 0;
-  if (::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-  const int closeError = closeDescriptor(descriptor);
-  return error != 0 ? error : closeError;
-}
-
-int writeNewFile(const char* path, const char* bytes, size_t count) noexcept {
-  int error = 0;
-  const int descriptor = createNewFile(path, &error);
-  if (descriptor < 0) return error;
-  error = writeAll(descriptor, bytes, count);
-  const int finishError = finishNewFile(descriptor);
-  return error != 0 ? error : finishError;
-}
-
 int readFileStart(const char* path, size_t maxBytes, std::string& bytes) {
   const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return errno;
@@ -120,11 +96,13 @@ int readFileStart(const char* path, size_t maxBytes, std::string& bytes) {
   int error = 0;
   while (bytes.size() < maxBytes) {
     const size_t wanted = std::min(sizeof block, maxBytes - bytes.size());
-    const ssize_t got = readBlock(descriptor, block, wanted, &error);
+    const ssize_t got = ::read(descriptor, block, wanted);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
     if (got <= 0) break;
     bytes.append(block, static_cast<size_t>(got));
   }
-  closeDescriptor(descriptor);
+  ::close(descriptor);
   return error;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Folders and the moves of whole files between them: what a program needs to put a set of
 // outputs in place together. Failures come back as the system's reason (errno). (Whether a
-// folder can be written: replacing_file.hpp.)
+// folder can be written, and the outputs themselves: vesculan/files.hpp.)
 
 #include <cstddef>
 #include <cstdint>
@@ -37,18 +37,6 @@ std::string absolutePath(const std::string& path);
 
 // Whether two existing paths lie on one file system (a rename between them can succeed).
 bool onSameFileSystem(const char* first, const char* second) noexcept;
-
-// Creates a new file for writing (it must not exist). Returns its descriptor, or -1 with the
-// system's reason in *error.
-int createNewFile(const char* path, int* error) noexcept;
-
-// Flushes a file written through createNewFile to the device and closes it. Returns 0 or
-// the system's reason.
-int finishNewFile(int descriptor) noexcept;
-
-// Writes bytes as a new file (it must not exist), flushed to the device before it is
-// closed. Returns 0 or the system's reason.
-int writeNewFile(const char* path, const char* bytes, size_t count) noexcept;
 
 // The first maxBytes bytes of a file (all of a shorter one). Returns 0 or the system's reason.
 int readFileStart(const char* path, size_t maxBytes, std::string& bytes);

@@ -1,4 +1,4 @@
-#include "platform/folder_operations.hpp"
+#include "folder_operations.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "support/program_run.hpp"
-#include "support/small_file_system.hpp"
 
 namespace vesculan::platform {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
-using testing::SmallFileSystem;
 
 TEST(FolderOperations, TellWhatStandsAtAPath) {
   ScratchFolder folder;
@@ -120,32 +118,6 @@ TEST(FolderOperations, TellWhetherTwoPathsShareAFileSystem) {
   EXPECT_TRUE(onSameFileSystem(folder.path().c_str(), (folder / "inner").c_str()));
   EXPECT_FALSE(onSameFileSystem(folder.path().c_str(), "/proc"));
   EXPECT_FALSE(onSameFileSystem(folder.path().c_str(), (folder / "missing").c_str()));
-}
-
-TEST(FolderOperations, WriteNewFilesOnly) {
-  ScratchFolder folder;
-  const std::string path = (folder / "new").string();
-  EXPECT_EQ(writeNewFile(path.c_str(), "abc", 3), 0);
-  EXPECT_EQ(folder.read("new"), "abc");
-  EXPECT_EQ(writeNewFile(path.c_str(), "xyz", 3), EEXIST);
-  EXPECT_EQ(folder.read("new"), "abc");
-  int error = -1;
-  EXPECT_EQ(createNewFile(path.c_str(), &error), -1);
-  EXPECT_EQ(error, EEXIST);
-  const int descriptor = createNewFile((folder / "other").c_str(), &error);
-  ASSERT_GE(descriptor, 0);
-  EXPECT_EQ(error, 0);
-  ASSERT_EQ(::write(descriptor, "z", 1), 1);
-  EXPECT_EQ(finishNewFile(descriptor), 0);
-  EXPECT_EQ(folder.read("other"), "z");
-}
-
-TEST(FolderOperations, AFullDiskFailsANewFile) {
-  SmallFileSystem disk("size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
-  const std::string bytes(1 << 20, 'x');
-  const std::string path = (disk.folder() / "new").string();
-  EXPECT_EQ(writeNewFile(path.c_str(), bytes.data(), bytes.size()), ENOSPC);
 }
 
 TEST(FolderOperations, ReadTheStartOfAFile) {

@@ -1,4 +1,4 @@
-#include "platform/process_setup.hpp"
+#include "process_setup.hpp"
 
 #include <csignal>
 #include <fcntl.h>
