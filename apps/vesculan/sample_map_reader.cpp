@@ -6,15 +6,15 @@
 #include "cli_failure.hpp"
 #include "input/sample_grid_reader.hpp"
 #include "input/text_source.hpp"
-#include "model/failure_report.hpp"
+#include "vesculan/error.hpp"
 #include "platform/whole_file.hpp"
 #include "sample_value_locator.hpp"
 
 namespace vesculan::cli {
 namespace {
 
-bool isFailure(const Error& error, Failure failure) {
-  return !error.arithmetic() && error.code() == failureNumber(failure);
+bool isFailure(const Error& error, ErrorCode code) {
+  return error.code() == code;
 }
 
 std::string placed(const std::string& path, const OffendingValue& value) {
@@ -48,16 +48,16 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
     return CliFailure("cannot open '" + path + "': " + error.message() +
                       "; check the name and the permissions");
   }
-  if (isFailure(error, Failure::endOfFile)) {
+  if (isFailure(error, ErrorCode::endOfFile)) {
     return CliFailure(path +
                       ": the file ends before all the cells its first line announces; "
                       "check its columns and rows");
   }
-  if (isFailure(error, Failure::gridSideOutOfRange) ||
-      isFailure(error, Failure::classCountOutOfRange)) {
+  if (isFailure(error, ErrorCode::gridSideOutOfRange) ||
+      isFailure(error, ErrorCode::classCountOutOfRange)) {
     return CliFailure(path + ": " + error.what());
   }
-  if (error.operation() == ErrorOperation::read && !isFailure(error, Failure::readFailed)) {
+  if (error.operation() == ErrorOperation::read && !isFailure(error, ErrorCode::readFailed)) {
     if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
       return CliFailure(describeOffence(path, *value));
     }

@@ -10,7 +10,7 @@
 #include "figure_output.hpp"
 #include "lag_choice.hpp"
 #include "loaded_map.hpp"
-#include "model/failure_report.hpp"
+#include "vesculan/error.hpp"
 #include "output/tidy_csv.hpp"
 #include "output_staging.hpp"
 #include "platform/folder_operations.hpp"

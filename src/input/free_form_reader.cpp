@@ -351,7 +351,7 @@ void FreeFormReader::moveTokenSpanToStorage() noexcept {
 }
 
 void FreeFormReader::fail(Failure failure) const {
-  throw makeFailureReport(failure, FailureOperation::read, source_.name());
+  throw makeFailureReport(failure, ErrorOperation::read, source_.name());
 }
 
 }  // namespace vesculan

@@ -204,7 +204,7 @@ int32_t TextSource::readTypedLine() noexcept {
 }
 
 void TextSource::fail(Failure failure) const {
-  throw makeFailureReport(failure, FailureOperation::read, name_);
+  throw makeFailureReport(failure, ErrorOperation::read, name_);
 }
 
 }  // namespace vesculan

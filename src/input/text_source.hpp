@@ -27,9 +27,9 @@ enum class TextSourceKind { file, standardInput };
 class TextSource final : public OpenFile {
  public:
   // Opens the named file with the usual fallbacks (a missing file is created empty) and,
-  // when a list is given, enters it there while it is open. Throws FailureReport.
+  // when a list is given, enters it there while it is open. Throws Error.
   static TextSource openFile(const char* name, OpenFileList* openFiles = nullptr);
-  // Opens an existing file for reading only (nothing is created). Throws FailureReport.
+  // Opens an existing file for reading only (nothing is created). Throws Error.
   static TextSource openForReading(const std::string& name);
   // Standard input, named "CON" in reports. Console rules apply when standard input and
   // standard output are both terminals (decided here, once); console's line end is then

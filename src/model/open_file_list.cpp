@@ -6,7 +6,7 @@ namespace vesculan {
 
 void OpenFileList::add(OpenFile* file, const char* fileName) {
   if (count_ >= kMaxOpenFiles) {
-    throw makeFailureReport(Failure::openNoFreePlace, FailureOperation::open, fileName);
+    throw makeFailureReport(Failure::openNoFreePlace, ErrorOperation::open, fileName);
   }
   files_[count_++] = file;
 }

@@ -10,7 +10,7 @@ namespace vesculan {
 
 class OpenFile {
  public:
-  // Hands held bytes to the system and closes; throws FailureReport when the system
+  // Hands held bytes to the system and closes; throws Error when the system
   // refuses the bytes (the file is closed all the same).
   virtual void closeFile() = 0;
   // The same from a signal handler: async-signal-safe, never throws, failures ignored.

@@ -10,7 +10,7 @@ namespace vesculan {
 
 class ConsoleWriter final : public TextRecordWriter {
  public:
-  explicit ConsoleWriter(ConsoleLine& console);  // throws the out-of-memory FailureReport
+  explicit ConsoleWriter(ConsoleLine& console);  // throws the out-of-memory Error
   ~ConsoleWriter() override = default;
 
  private:

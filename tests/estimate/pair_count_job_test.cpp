@@ -297,7 +297,7 @@ TEST(PairCountEngine, ProgressOnTheCallingThreadAndCancellation) {
       countPairs(job);
       ADD_FAILURE() << "not cancelled";
     } catch (const std::runtime_error& failure) {
-      EXPECT_EQ(failureNumberOf(failure), kCancelledFailureNumber) << failure.what();
+      EXPECT_EQ(failureNumberOf(failure), errorNumber(ErrorCode::cancelled)) << failure.what();
       // Generous: the workers stop at their next chunk, some milliseconds on.
       EXPECT_LT(std::chrono::steady_clock::now() - refused, std::chrono::seconds(5));
     }
@@ -318,7 +318,7 @@ TEST(PairCountEngine, RefusesAJobBeyondItsBudgetNamingBothFigures) {
     countPairsWithEngine(job);
     ADD_FAILURE() << "not refused";
   } catch (const std::runtime_error& failure) {
-    EXPECT_EQ(failureNumberOf(failure), kBeyondBudgetFailureNumber);
+    EXPECT_EQ(failureNumberOf(failure), errorNumber(ErrorCode::beyondBudget));
     const std::string text = failure.what();
     EXPECT_NE(text.find("1000 bytes"), std::string::npos) << text;
     ASSERT_EQ(std::sscanf(text.c_str(), "the pair count needs at least %zu bytes", &needed), 1)

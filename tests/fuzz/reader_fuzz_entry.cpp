@@ -27,9 +27,9 @@ void requireSourceInvariants(const TextSource& source) {
   require(source.blockData()[source.filled()] == '\n');
 }
 
-void requireKnownFailure(const FailureReport& report) {
-  require(report.operation() == FailureOperation::read);
-  require(report.code() >= 6000 && report.code() <= 6999);
+void requireKnownFailure(const Error& report) {
+  require(report.operation() == ErrorOperation::read);
+  require(errorNumber(report.code()) >= 6000 && errorNumber(report.code()) <= 6999);
 }
 
 void readGrid(std::string_view bytes) {
@@ -43,7 +43,7 @@ void readGrid(std::string_view bytes) {
     for (const int32_t code : grid.cells()) {
       require(!isValidCode(code) || (code >= 1 && code <= kMaxClasses));
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     requireKnownFailure(report);
   }
 }
@@ -59,7 +59,7 @@ void readTypedLines(std::string_view bytes) {
       reader.endRead();
       requireSourceInvariants(source);
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     requireKnownFailure(report);
     require(report.fileName() == kConsoleName);
   }
@@ -87,9 +87,9 @@ Outcome readRequests(std::string_view bytes, TextSourceKind kind, uint8_t select
       reader.endRead();
       requireSourceInvariants(source);
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     requireKnownFailure(report);
-    outcome.failureNumber = report.code();
+    outcome.failureNumber = errorNumber(report.code());
   }
   return outcome;
 }

@@ -104,9 +104,9 @@ TEST(TextSource, SuppliesTheFinalLineFeedOnce) {
   try {
     source.nextByte();
     FAIL() << "no end-of-file failure";
-  } catch (const FailureReport& report) {
-    EXPECT_EQ(report.code(), 6501);
-    EXPECT_EQ(report.operation(), FailureOperation::read);
+  } catch (const Error& report) {
+    EXPECT_EQ(report.code(), ErrorCode::endOfFile);
+    EXPECT_EQ(report.operation(), ErrorOperation::read);
     EXPECT_EQ(report.fileName(), "sampledata.txt");
   }
 }
@@ -118,7 +118,7 @@ TEST(TextSource, ReportsAFailedReadAsTheReadFailure) {
   const testing::RequestsOutcome outcome = runRequests(source, {1});
   ::close(writeOnly);
   ASSERT_TRUE(outcome.failure.has_value());
-  EXPECT_EQ(outcome.failure->code(), 6500);
+  EXPECT_EQ(outcome.failure->code(), ErrorCode::readFailed);
   EXPECT_EQ(outcome.failure->fileName(), "sampledata.txt");
 }
 
@@ -179,11 +179,11 @@ TEST(TextSource, AppliesTheConsoleRulesToTypedLines) {
     EXPECT_EQ(outcome.values, c.expected);
     if (c.failure) {
       ASSERT_TRUE(outcome.failure.has_value());
-      EXPECT_EQ(outcome.failure->code(), failureNumber(*c.failure));
-      EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
+      EXPECT_EQ(outcome.failure->code(), failureCode(*c.failure));
+      EXPECT_EQ(outcome.failure->operation(), ErrorOperation::read);
       EXPECT_EQ(outcome.failure->fileName(), "CON");
     } else {
-      EXPECT_FALSE(outcome.failure.has_value()) << outcome.failure->code();
+      EXPECT_FALSE(outcome.failure.has_value()) << outcome.failure->what();
     }
   }
 }
