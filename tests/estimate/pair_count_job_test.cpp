@@ -22,6 +22,7 @@
 #include "estimate/plain_pair_counter.hpp"
 #include "pair_count_test_support.hpp"
 #include "platform/floating_point.hpp"
+#include "run/arithmetic_traps.hpp"
 
 namespace vesculan {
 namespace {
@@ -333,7 +334,7 @@ TEST(PairCountEngine, RefusesAJobBeyondItsBudgetNamingBothFigures) {
   EXPECT_THROW(countPairsWithEngine(job), std::runtime_error);
 }
 
-void failOnArithmeticFault(platform::ArithmeticFault) noexcept { std::abort(); }
+void failOnArithmeticFault(ArithmeticFault) noexcept { std::abort(); }
 
 TEST(PairCountEngine, RunsUnderEnabledTrapsAndLeavesThemEnabled) {
   std::mt19937 random(11);
@@ -343,7 +344,7 @@ TEST(PairCountEngine, RunsUnderEnabledTrapsAndLeavesThemEnabled) {
   job.lagWidth = 2;
   job.lagCount = fullLagCount(120, 90, 2);
   job.threadCount = 3;
-  platform::enableArithmeticTraps(failOnArithmeticFault);
+  enableArithmeticTraps(failOnArithmeticFault);
   ASSERT_TRUE(platform::arithmeticTrapsEnabled());
   countPairsWithEngine(job);
   EXPECT_TRUE(platform::arithmeticTrapsEnabled());
