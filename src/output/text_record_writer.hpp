@@ -1,8 +1,8 @@
 #pragma once
 // Builds one text line at a time, free-form or formatted by a LineLayout, and hands it to
-// the console or to a result file. Both share the composer, which lays a line out into
-// bytes; they differ only in where the bytes go (see console_writer.hpp and
-// result_file_writer.hpp).
+// a result file or, in the console program, to the console. They share the composer, which
+// lays a line out into bytes; they differ only in where the bytes go (see
+// result_file_writer.hpp, and run/console_writer.hpp of the console program).
 
 #include <cstdint>
 #include <string_view>

@@ -9,6 +9,10 @@
 
 namespace vesculan {
 
+// How many files a run may have open at once; one more is refused (the no-free-place
+// failure).
+inline constexpr int32_t kMaxRunOpenFiles = 61;
+
 // The files the run has opened and not yet closed, in the order opened.
 OpenFileList& runOpenFiles() noexcept;
 

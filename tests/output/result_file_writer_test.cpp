@@ -133,16 +133,18 @@ TEST_F(ResultFileWriterTest, AFullOpenFileListCreatesNoFile) {
   struct DummyFile final : OpenFile {
     void closeFile() override {}
     void closeFileAfterFault() noexcept override {}
-  } dummies[kMaxOpenFiles];
-  for (DummyFile& dummy : dummies) openFiles().add(&dummy, "dummy");
+  } dummies[3];
+  OpenFileList full(3);
+  for (DummyFile& dummy : dummies) full.add(&dummy, "dummy");
   const std::string path = pathOf("VesculanOmni_2.txt");
   try {
-    TextRecordWriter::openResultFile(path.c_str(), openFiles());
+    TextRecordWriter::openResultFile(path.c_str(), full);
     ADD_FAILURE() << "opened beyond the list";
   } catch (const Error& report) {
     expectFailure(report, Failure::openNoFreePlace, ErrorOperation::open, path);
   }
-  for (DummyFile& dummy : dummies) openFiles().remove(&dummy);
+  EXPECT_EQ(full.size(), 3);
+  for (DummyFile& dummy : dummies) full.remove(&dummy);
   EXPECT_FALSE(folder.exists("VesculanOmni_2.txt"));
 }
 

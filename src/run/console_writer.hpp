@@ -1,7 +1,7 @@
 #pragma once
-// The console's writer: each line goes to standard output at once, without its line-spacing
-// first character, and with its CR LF left pending (the console's consoleLineLeftOpen). Write
-// failures change nothing.
+// The console program's writer of standard output: each line goes out at once, without its
+// line-spacing first character, and with its CR LF left pending (the console's
+// consoleLineLeftOpen). Write failures change nothing.
 
 #include "output/console_line.hpp"
 #include "output/text_record_writer.hpp"
