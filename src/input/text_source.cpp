@@ -57,7 +57,7 @@ TextSource TextSource::openForReading(const std::string& name) {
   return source;
 }
 
-TextSource TextSource::standardInput(ConsoleLine* console) {
+TextSource TextSource::standardInput(TypedRequestConsole* console) {
   TextSource source(platform::kStandardInput, TextSourceKind::standardInput, kConsoleName,
                     platform::consoleIsInteractive());
   source.console_ = console;
@@ -72,7 +72,7 @@ TextSource TextSource::fromBytes(std::string_view bytes, std::string name, TextS
   return source;
 }
 
-TextSource TextSource::fromTypedLines(std::string_view typed, ConsoleLine* console) {
+TextSource TextSource::fromTypedLines(std::string_view typed, TypedRequestConsole* console) {
   TextSource source(TextSourceKind::standardInput, kConsoleName, true);
   source.console_ = console;
   source.origin_ = Origin::typedLines;

@@ -18,7 +18,7 @@
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
+#include "input/typed_request_console.hpp"
 
 namespace vesculan {
 
@@ -32,9 +32,9 @@ class TextSource final : public OpenFile {
   // Opens an existing file for reading only (nothing is created). Throws Error.
   static TextSource openForReading(const std::string& name);
   // Standard input, named "CON" in reports. Console rules apply when standard input and
-  // standard output are both terminals (decided here, once); console's line end is then
-  // written before a typed line is read, and its mark cleared after.
-  static TextSource standardInput(ConsoleLine* console);
+  // standard output are both terminals (decided here, once); a read request then tells
+  // console before it reads and once it has ended.
+  static TextSource standardInput(TypedRequestConsole* console);
   // Bytes in memory read as if from a file of that name, in kFileBlockSize blocks (or in
   // kConsoleBlockSize blocks for kind standardInput, as from a pipe). The bytes are not
   // copied: they must outlive the source.
@@ -44,7 +44,8 @@ class TextSource final : public OpenFile {
   // "CON": each block read returns at most one line up to and including its LF; byte 4
   // (Ctrl-D) pushes out the line typed so far, and at the start of a line makes the read
   // return nothing. The console rules apply. The bytes must outlive the source.
-  static TextSource fromTypedLines(std::string_view typed, ConsoleLine* console = nullptr);
+  static TextSource fromTypedLines(std::string_view typed,
+                                   TypedRequestConsole* console = nullptr);
   // A source that reads a descriptor the caller owns (tests, library users).
   TextSource(int descriptor, TextSourceKind kind, std::string name, bool interactive);
 
@@ -60,8 +61,8 @@ class TextSource final : public OpenFile {
   TextSourceKind kind() const noexcept { return kind_; }
   const std::string& name() const noexcept { return name_; }
   bool interactive() const noexcept { return interactive_; }
-  // The console whose line a typed read ends; nullptr for files and memory.
-  ConsoleLine* console() const noexcept { return console_; }
+  // The console a typed read request talks to; nullptr for files and memory.
+  TypedRequestConsole* console() const noexcept { return console_; }
 
   // Next byte, reading a new block when the current one is used up. Throws the end-of-file
   // or read failure (operation READ, this source's name).
@@ -96,7 +97,7 @@ class TextSource final : public OpenFile {
   bool interactive_ = false;
   bool ownsDescriptor_ = false;
   OpenFileList* openFiles_ = nullptr;  // the list this source is entered in, if any
-  ConsoleLine* console_ = nullptr;
+  TypedRequestConsole* console_ = nullptr;
   bool lastByteWasLineFeed_ = true;  // no data yet counts as standing at a line start
   const char* memoryBytes_ = nullptr;
   size_t memorySize_ = 0;

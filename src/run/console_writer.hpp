@@ -3,7 +3,7 @@
 // line-spacing first character, and with its CR LF left pending (the console's
 // consoleLineLeftOpen). Write failures change nothing.
 
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 #include "output/text_record_writer.hpp"
 
 namespace vesculan {

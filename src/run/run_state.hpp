@@ -4,7 +4,7 @@
 // the end of the run and the arithmetic-fault handler.
 
 #include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 #include "output/text_record_writer.hpp"
 
 namespace vesculan {

@@ -9,7 +9,7 @@
 #include "input/free_form_reader.hpp"
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 #include "platform/raw_io.hpp"
 
 int main() {

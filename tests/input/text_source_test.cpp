@@ -14,7 +14,7 @@
 #include "input/reader_test_support.hpp"
 #include "model/failure_report.hpp"
 #include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 #include "support/program_run.hpp"
 
 namespace vesculan {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 #include "output/line_layout.hpp"
 #include "output/result_file_format.hpp"
 #include "output/text_record_writer.hpp"

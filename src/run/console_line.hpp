@@ -3,9 +3,11 @@
 // before the next console line, before a console read, or at the end of the run. One
 // ConsoleLine stands for one console (standard output); its writer and its reader share it.
 
+#include "input/typed_request_console.hpp"
+
 namespace vesculan {
 
-struct ConsoleLine {
+struct ConsoleLine final : TypedRequestConsole {
   // Set after every console line; cleared only when a read request on the interactive
   // console ends (the terminal has shown the typed line end).
   bool consoleLineLeftOpen = false;
@@ -13,6 +15,9 @@ struct ConsoleLine {
   // Writes the pending CR LF if a line is left open; the mark stays as it is.
   // Async-signal-safe.
   void writePendingConsoleLineEnd() const noexcept;
+
+  void beforeTypedRequest() noexcept override { writePendingConsoleLineEnd(); }
+  void afterTypedRequest() noexcept override { consoleLineLeftOpen = false; }
 };
 
 }  // namespace vesculan

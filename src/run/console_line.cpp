@@ -1,4 +1,4 @@
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 
 #include "platform/raw_io.hpp"
 
