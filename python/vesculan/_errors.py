@@ -10,9 +10,10 @@ def _upper_case(name):
     return re.sub(r"(?<!^)(?=[A-Z])", "_", name).upper()
 
 
-ErrorCode = enum.IntEnum(
-    "ErrorCode", [(_upper_case(name), value) for name, value in _core.error_codes()],
-    module=__name__)
+# The library's members in the order of their values.
+_MEMBERS = sorted(_core.error_codes(), key=lambda member: member[1])
+ErrorCode = enum.IntEnum("ErrorCode", [(_upper_case(name), value) for name, value in _MEMBERS],
+                         module=__name__)
 ErrorCode.__doc__ = """What failed: the library's ErrorCode, its names in capitals.
 
 The value is the failure number (``ErrorCode.CANCELLED == 6607``). The arithmetic faults

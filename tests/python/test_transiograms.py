@@ -248,6 +248,10 @@ def test_error_codes_are_the_librarys_with_their_numbers():
     assert all(name.isupper() for name in codes.__members__)
     assert codes.__module__ == "vesculan"
     assert "code" in vesculan.Error.__doc__
+    # The type stubs name every member, in the order of their values.
+    stubs = pathlib.Path(vesculan.__file__).with_name("__init__.pyi").read_text()
+    stubbed = stubs.split("class ErrorCode(IntEnum):\n", 1)[1].split("\n\n", 1)[0]
+    assert [line.split()[0] for line in stubbed.splitlines()] == list(codes.__members__)
 
 
 def test_a_memory_budget_trades_speed_for_memory_and_refuses_what_cannot_fit():
