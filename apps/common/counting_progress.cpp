@@ -6,7 +6,6 @@
 
 #include "cli_failure.hpp"
 #include "count_test_settings.hpp"
-#include "vesculan/error.hpp"
 #include "interrupt_request.hpp"
 #include "progress_indicator.hpp"
 #include "vesculan/error.hpp"

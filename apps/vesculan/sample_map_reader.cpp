@@ -6,9 +6,9 @@
 #include "cli_failure.hpp"
 #include "input/sample_grid_reader.hpp"
 #include "input/text_source.hpp"
-#include "vesculan/error.hpp"
 #include "platform/whole_file.hpp"
 #include "sample_value_locator.hpp"
+#include "vesculan/error.hpp"
 
 namespace vesculan::cli {
 namespace {

@@ -10,7 +10,6 @@
 #include "figure_output.hpp"
 #include "lag_choice.hpp"
 #include "loaded_map.hpp"
-#include "vesculan/error.hpp"
 #include "output/tidy_csv.hpp"
 #include "output_staging.hpp"
 #include "platform/folder_operations.hpp"
@@ -20,6 +19,7 @@
 #include "result_slicing.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
+#include "vesculan/error.hpp"
 #include "vesculan/result_files.hpp"
 
 namespace vesculan::cli {
