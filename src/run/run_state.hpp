@@ -4,8 +4,8 @@
 // the end of the run and the arithmetic-fault handler.
 
 #include "model/open_file_list.hpp"
-#include "run/console_line.hpp"
 #include "output/text_record_writer.hpp"
+#include "run/console_line.hpp"
 
 namespace vesculan {
 

@@ -9,8 +9,8 @@
 #include "input/free_form_reader.hpp"
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
-#include "run/console_line.hpp"
 #include "platform/raw_io.hpp"
+#include "run/console_line.hpp"
 
 int main() {
   using namespace vesculan;

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "run/console_line.hpp"
 #include "output/line_layout.hpp"
 #include "output/result_file_format.hpp"
 #include "output/text_record_writer.hpp"
+#include "run/console_line.hpp"
 #include "run/console_writer.hpp"
 
 namespace vesculan {

@@ -1,10 +1,9 @@
-#include "run/failure_report_layout.hpp"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "model/failure_report.hpp"
+#include "run/failure_report_layout.hpp"
 
 namespace vesculan {
 namespace {
