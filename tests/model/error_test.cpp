@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
 
