@@ -5,20 +5,19 @@
 //
 // Ends of data: when the data end without a final LF, one LF is supplied, so the last line
 // counts as a complete line; a further read is the end-of-file failure. On an interactive
-// terminal every block is one typed line: a line cut short by Ctrl-D is completed with an
-// LF, a block that fills kConsoleBlockSize bytes without the console's CR LF at its end is
-// the console-line-too-long failure (so a typed line holds at most 130 characters), and a
-// typed line whose last byte before its line end is Ctrl-Z is the end of the input. A short
-// read from a pipe or a file is no line end: only the end of the data supplies the LF.
+// terminal every block is one typed line: the console the source talks to checks it by its
+// rules (typed_request_console.hpp), and a line cut short by Ctrl-D is completed with an LF.
+// A short read from a pipe or a file is no line end: only the end of the data supplies the
+// LF.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "input/typed_request_console.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "model/open_file_list.hpp"
-#include "input/typed_request_console.hpp"
 
 namespace vesculan {
 
@@ -31,9 +30,9 @@ class TextSource final : public OpenFile {
   static TextSource openFile(const char* name, OpenFileList* openFiles = nullptr);
   // Opens an existing file for reading only (nothing is created). Throws Error.
   static TextSource openForReading(const std::string& name);
-  // Standard input, named "CON" in reports. Console rules apply when standard input and
-  // standard output are both terminals (decided here, once); a read request then tells
-  // console before it reads and once it has ended.
+  // Standard input, named "CON" in reports. It is an interactive terminal when standard
+  // input and standard output are both terminals (decided here, once); console then checks
+  // every typed block, and a read request tells it before it reads and once it has ended.
   static TextSource standardInput(TypedRequestConsole* console);
   // Bytes in memory read as if from a file of that name, in kFileBlockSize blocks (or in
   // kConsoleBlockSize blocks for kind standardInput, as from a pipe). The bytes are not
@@ -43,7 +42,8 @@ class TextSource final : public OpenFile {
   // Bytes in memory read as typed at an interactive terminal in canonical mode, named
   // "CON": each block read returns at most one line up to and including its LF; byte 4
   // (Ctrl-D) pushes out the line typed so far, and at the start of a line makes the read
-  // return nothing. The console rules apply. The bytes must outlive the source.
+  // return nothing. console, when given, checks the lines and hears of the requests as for
+  // standardInput. The bytes must outlive the source.
   static TextSource fromTypedLines(std::string_view typed,
                                    TypedRequestConsole* console = nullptr);
   // A source that reads a descriptor the caller owns (tests, library users).
@@ -86,8 +86,6 @@ class TextSource final : public OpenFile {
   int32_t readBlock(int* error) noexcept;
   int32_t readMemoryBlock() noexcept;
   int32_t readTypedLine() noexcept;
-  // The console rules for a block just read from an interactive terminal.
-  void checkTypedLine(int32_t got);
   [[noreturn]] void fail(Failure failure) const;
 
   Origin origin_ = Origin::descriptor;

@@ -12,6 +12,7 @@
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
+#include "run/console_line.hpp"
 
 namespace vesculan::fuzzing {
 namespace {
@@ -49,7 +50,8 @@ void readGrid(std::string_view bytes) {
 }
 
 void readTypedLines(std::string_view bytes) {
-  TextSource source = TextSource::fromTypedLines(bytes);
+  ConsoleLine console;
+  TextSource source = TextSource::fromTypedLines(bytes, &console);
   FreeFormReader reader(source);
   try {
     for (int request = 0; request < kMaxRequests; ++request) {
