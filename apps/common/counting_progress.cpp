@@ -6,7 +6,6 @@
 
 #include "cli_failure.hpp"
 #include "count_test_settings.hpp"
-#include "model/failure_report.hpp"
 #include "interrupt_request.hpp"
 #include "progress_indicator.hpp"
 #include "vesculan/error.hpp"
@@ -46,7 +45,7 @@ void runWithProgress(bool quiet, const std::function<void(const ProgressCallback
     count(progress);
   } catch (const Error& error) {
     if (indicator) indicator->finish();
-    if (!error.arithmetic() && error.code() == failureNumber(Failure::countCancelled)) {
+    if (error.code() == ErrorCode::cancelled) {
       throw Interrupted();
     }
     throw;

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "model/failure_report.hpp"
 #include "sample_value_locator.hpp"
+#include "vesculan/error.hpp"
 #include "vesculan/files.hpp"
 #include "vesculan/grid.hpp"
 
 namespace vesculan::cli {
 namespace {
 
-bool isFailure(const Error& error, Failure failure) {
-  return !error.arithmetic() && error.code() == failureNumber(failure);
+bool isFailure(const Error& error, ErrorCode code) {
+  return error.code() == code;
 }
 
 std::string placed(const std::string& path, const OffendingValue& value) {
@@ -47,16 +47,16 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
     return CliFailure("cannot open '" + path + "': " + error.message() +
                       "; check the name and the permissions");
   }
-  if (isFailure(error, Failure::endOfFile)) {
+  if (isFailure(error, ErrorCode::endOfFile)) {
     return CliFailure(path +
                       ": the file ends before all the cells its first line announces; "
                       "check its columns and rows");
   }
-  if (isFailure(error, Failure::gridSideOutOfRange) ||
-      isFailure(error, Failure::classCountOutOfRange)) {
+  if (isFailure(error, ErrorCode::gridSideOutOfRange) ||
+      isFailure(error, ErrorCode::classCountOutOfRange)) {
     return CliFailure(path + ": " + error.what());
   }
-  if (error.operation() == ErrorOperation::read && !isFailure(error, Failure::readFailed)) {
+  if (error.operation() == ErrorOperation::read && !isFailure(error, ErrorCode::readFailed)) {
     if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
       return CliFailure(describeOffence(path, *value));
     }

@@ -12,7 +12,6 @@
 #include "figure_output.hpp"
 #include "lag_choice.hpp"
 #include "loaded_map.hpp"
-#include "model/failure_report.hpp"
 #include "output/tidy_csv.hpp"
 #include "output_staging.hpp"
 #include "folder_operations.hpp"
@@ -22,6 +21,7 @@
 #include "result_slicing.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
+#include "vesculan/error.hpp"
 #include "vesculan/result_files.hpp"
 
 namespace vesculan::cli {

@@ -31,8 +31,6 @@ namespace py = pybind11;
 namespace vesculan::python {
 namespace {
 
-constexpr int kCancelledCode = 6607;
-
 const char* operationName(ErrorOperation operation) {
   switch (operation) {
     case ErrorOperation::none: return "";
@@ -45,11 +43,20 @@ const char* operationName(ErrorOperation operation) {
   return "";
 }
 
+// Every ErrorCode member as (name, value), for vesculan.ErrorCode.
+std::vector<std::pair<std::string, int>> errorCodeMembers() {
+  std::vector<std::pair<std::string, int>> members;
+  for (const ErrorCode code : errorCodes()) {
+    members.emplace_back(errorCodeName(code), static_cast<int>(code));
+  }
+  return members;
+}
+
 // Raises vesculan.Error (defined in Python) for a library failure.
 void raiseLibraryError(const Error& error) {
   const py::object errorType = py::module_::import("vesculan._errors").attr("Error");
   const py::object instance =
-      errorType(error.what(), error.code(), error.report(), error.arithmetic(),
+      errorType(error.what(), static_cast<int>(error.code()), error.arithmetic(),
                 operationName(error.operation()), error.fileName(), error.message(),
                 error.detail());
   PyErr_SetObject(errorType.ptr(), instance.ptr());
@@ -131,7 +138,7 @@ Result countWithoutGil(const py::object& progress,
     try {
       std::rethrow_exception(failure);
     } catch (const Error& error) {
-      if (error.code() == kCancelledCode) {
+      if (error.code() == ErrorCode::cancelled) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         throw py::error_already_set();
       }
@@ -493,6 +500,8 @@ PYBIND11_MODULE(_core, module) {
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");
+  module.def("error_codes", &errorCodeMembers,
+             "Every member of the library's ErrorCode as (name, value).");
 #ifdef VESCULAN_PYTHON_READS_RASTERS
   bindRaster(module);
 #endif

@@ -7,11 +7,9 @@ import numpy as np
 
 from . import _core
 from . import _tidy
-from ._errors import Error
+from ._errors import Error, ErrorCode
 from ._progress import TerminalProgress
 
-# The library's code for an argument outside its range (a direction's tolerance, say).
-_ARGUMENT_OUT_OF_RANGE = 6609
 _LARGEST_WIDTH = 100
 
 
@@ -213,7 +211,7 @@ def _count(progress, call):
     try:
         return call(callback)
     except Error as failure:
-        if failure.code == _ARGUMENT_OUT_OF_RANGE:
+        if failure.code == ErrorCode.ARGUMENT_OUT_OF_RANGE:
             raise ValueError(failure.detail or str(failure)) from failure
         raise
     finally:

@@ -5,13 +5,7 @@ import collections
 import numbers
 
 from . import _core
-from ._errors import Error
-
-# The library's codes for a raster that cannot be read, values that cannot be class codes
-# and an argument out of range (a window outside the raster, a band it does not have).
-_RASTER_UNREADABLE = 6616
-_VALUES_NOT_CLASSES = 6617
-_ARGUMENT_OUT_OF_RANGE = 6609
+from ._errors import Error, ErrorCode
 
 Raster = collections.namedtuple("Raster", [
     "cells", "class_count", "codes", "values", "names", "cell_counts", "cell_size",
@@ -49,9 +43,11 @@ def raster_call(call):
         return call()
     except Error as failure:
         text = failure.detail or str(failure)
-        if failure.code == _RASTER_UNREADABLE:
+        if failure.code == ErrorCode.RASTER_UNREADABLE:
             raise OSError(text) from failure
-        if failure.code in (_VALUES_NOT_CLASSES, _ARGUMENT_OUT_OF_RANGE):
+        # Values that cannot be class codes, or a window or band the raster does not have.
+        if failure.code in (ErrorCode.RASTER_VALUES_NOT_CLASSES,
+                            ErrorCode.ARGUMENT_OUT_OF_RANGE):
             raise ValueError(text) from failure
         raise
 

@@ -27,10 +27,10 @@ void failBeyondBudget(std::size_t neededBytes, std::size_t budgetBytes) {
                                                    bytesText(budgetBytes));
 }
 
-void failOutOfMemory() { throw makeFailureReport(Failure::outOfMemory, FailureOperation::none); }
+void failOutOfMemory() { throw makeFailureReport(Failure::outOfMemory, ErrorOperation::none); }
 
 void failVerification() {
-  throw makeFailureReport(Failure::countVerificationFailed, FailureOperation::none);
+  throw makeFailureReport(Failure::countVerificationFailed, ErrorOperation::none);
 }
 
 }  // namespace vesculan

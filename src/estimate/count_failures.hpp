@@ -15,8 +15,4 @@ namespace vesculan {
 // A count failed its exactness check (6606).
 [[noreturn]] void failVerification();
 
-// The failure numbers of the two failures that have no catalogue entry yet.
-inline constexpr int kCancelledFailureNumber = 6607;
-inline constexpr int kBeyondBudgetFailureNumber = 6608;
-
 }  // namespace vesculan

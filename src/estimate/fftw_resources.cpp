@@ -22,7 +22,7 @@ FftwArray::FftwArray(size_t doubleCount) : size_(doubleCount) {
   } else {
     data_ = static_cast<double*>(fftw_malloc(bytes));
   }
-  if (data_ == nullptr) throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+  if (data_ == nullptr) throw makeFailureReport(Failure::outOfMemory, ErrorOperation::none);
 }
 
 void FftwArray::release() noexcept {
@@ -53,7 +53,7 @@ FftwArray& FftwArray::operator=(FftwArray&& other) noexcept {
 }
 
 FftwPlan::FftwPlan(fftw_plan plan) : plan_(plan) {
-  if (plan_ == nullptr) throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+  if (plan_ == nullptr) throw makeFailureReport(Failure::outOfMemory, ErrorOperation::none);
 }
 
 FftwPlan::~FftwPlan() {

@@ -25,7 +25,7 @@ int32_t computeLagCount(int32_t columnCount, int32_t rowCount, int32_t lagWidth)
     // The division would fault; report it as the trap would, on every platform.
     throw makeFailureReport(
         diagonal == 0.0 ? Failure::invalidOperationFault : Failure::divisionByZeroFault,
-        FailureOperation::math);
+        ErrorOperation::math);
   }
   const double quotient = diagonal / static_cast<double>(lagWidth);
   const double rounded = quotient >= 0.0 ? quotient + 0.5 : quotient - 0.5;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "input/integer_conversion.hpp"
-#include "output/console_line.hpp"
 
 namespace vesculan {
 namespace {
@@ -59,9 +58,8 @@ void FreeFormReader::resetRequestState() noexcept {
 
 void FreeFormReader::beginRead() {
   resetRequestState();
-  // The typed line should start below a console line that is still open.
   if (source_.interactive() && source_.console() != nullptr) {
-    source_.console()->writePendingConsoleLineEnd();
+    source_.console()->beforeTypedRequest();
   }
 }
 
@@ -82,9 +80,8 @@ void FreeFormReader::endRead() {
     storePosition();
   }
   resetRequestState();
-  // The terminal has shown the typed line with its own line end.
   if (source_.interactive() && source_.console() != nullptr) {
-    source_.console()->consoleLineLeftOpen = false;
+    source_.console()->afterTypedRequest();
   }
 }
 
@@ -351,7 +348,7 @@ void FreeFormReader::moveTokenSpanToStorage() noexcept {
 }
 
 void FreeFormReader::fail(Failure failure) const {
-  throw makeFailureReport(failure, FailureOperation::read, source_.name());
+  throw makeFailureReport(failure, ErrorOperation::read, source_.name());
 }
 
 }  // namespace vesculan

@@ -6,7 +6,7 @@
 // holds its last value.
 //
 // The bytes are scanned in place in the source's block; a value's text is copied only when
-// it runs over the end of a block. Failures are thrown as FailureReport (operation READ,
+// it runs over the end of a block. Failures are thrown as Error (operation READ,
 // the source's name). Values longer than kMaxTokenLength bytes and negative repeat counts
 // are refused.
 

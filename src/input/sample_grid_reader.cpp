@@ -23,7 +23,7 @@ struct SampleHeader {
 };
 
 [[noreturn]] void refuse(Failure failure, const TextSource& source, std::string detail = {}) {
-  throw makeFailureReport(failure, FailureOperation::read, source.name(), std::move(detail));
+  throw makeFailureReport(failure, ErrorOperation::read, source.name(), std::move(detail));
 }
 
 SampleHeader readHeader(FreeFormReader& reader, const TextSource& source,

@@ -13,8 +13,6 @@ namespace vesculan {
 namespace {
 
 constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr char kControlZ = 26;
 constexpr char kControlD = 4;
 
 int32_t blockCapacityFor(TextSourceKind kind) {
@@ -57,7 +55,7 @@ TextSource TextSource::openForReading(const std::string& name) {
   return source;
 }
 
-TextSource TextSource::standardInput(ConsoleLine* console) {
+TextSource TextSource::standardInput(TypedRequestConsole* console) {
   TextSource source(platform::kStandardInput, TextSourceKind::standardInput, kConsoleName,
                     platform::consoleIsInteractive());
   source.console_ = console;
@@ -72,7 +70,7 @@ TextSource TextSource::fromBytes(std::string_view bytes, std::string name, TextS
   return source;
 }
 
-TextSource TextSource::fromTypedLines(std::string_view typed, ConsoleLine* console) {
+TextSource TextSource::fromTypedLines(std::string_view typed, TypedRequestConsole* console) {
   TextSource source(TextSourceKind::standardInput, kConsoleName, true);
   source.console_ = console;
   source.origin_ = Origin::typedLines;
@@ -138,26 +136,13 @@ void TextSource::refill() {
     block_[0] = kLineFeed;  // the final LF the data lack
     got = 1;
   } else if (interactive_) {
-    checkTypedLine(got);
+    if (console_ != nullptr) console_->checkTypedBlock(block_, got, capacity_, name_);
     if (block_[got - 1] != kLineFeed) block_[got++] = kLineFeed;  // a line cut by Ctrl-D
   }
   lastByteWasLineFeed_ = block_[got - 1] == kLineFeed;
   filled_ = got;
   position_ = 0;
   block_[got] = kLineFeed;  // the stop mark behind the data
-}
-
-void TextSource::checkTypedLine(int32_t got) {
-  if (got == capacity_) {
-    // A full block is a typed line of at most 130 characters only when it ends with the
-    // console's CR LF; anything else is a longer line.
-    if (block_[got - 1] != kLineFeed || block_[got - 2] != kCarriageReturn) {
-      fail(Failure::consoleLineTooLong);
-    }
-  }
-  int32_t lineEnd = block_[got - 1] == kLineFeed ? got - 1 : got;
-  if (lineEnd > 0 && lineEnd < got && block_[lineEnd - 1] == kCarriageReturn) --lineEnd;
-  if (lineEnd > 0 && block_[lineEnd - 1] == kControlZ) fail(Failure::endOfFile);
 }
 
 int32_t TextSource::readBlock(int* error) noexcept {
@@ -204,7 +189,7 @@ int32_t TextSource::readTypedLine() noexcept {
 }
 
 void TextSource::fail(Failure failure) const {
-  throw makeFailureReport(failure, FailureOperation::read, name_);
+  throw makeFailureReport(failure, ErrorOperation::read, name_);
 }
 
 }  // namespace vesculan

@@ -5,20 +5,19 @@
 //
 // Ends of data: when the data end without a final LF, one LF is supplied, so the last line
 // counts as a complete line; a further read is the end-of-file failure. On an interactive
-// terminal every block is one typed line: a line cut short by Ctrl-D is completed with an
-// LF, a block that fills kConsoleBlockSize bytes without the console's CR LF at its end is
-// the console-line-too-long failure (so a typed line holds at most 130 characters), and a
-// typed line whose last byte before its line end is Ctrl-Z is the end of the input. A short
-// read from a pipe or a file is no line end: only the end of the data supplies the LF.
+// terminal every block is one typed line: the console the source talks to checks it by its
+// rules (typed_request_console.hpp), and a line cut short by Ctrl-D is completed with an LF.
+// A short read from a pipe or a file is no line end: only the end of the data supplies the
+// LF.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "input/typed_request_console.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
 #include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
 
 namespace vesculan {
 
@@ -27,14 +26,14 @@ enum class TextSourceKind { file, standardInput };
 class TextSource final : public OpenFile {
  public:
   // Opens the named file with the usual fallbacks (a missing file is created empty) and,
-  // when a list is given, enters it there while it is open. Throws FailureReport.
+  // when a list is given, enters it there while it is open. Throws Error.
   static TextSource openFile(const char* name, OpenFileList* openFiles = nullptr);
-  // Opens an existing file for reading only (nothing is created). Throws FailureReport.
+  // Opens an existing file for reading only (nothing is created). Throws Error.
   static TextSource openForReading(const std::string& name);
-  // Standard input, named "CON" in reports. Console rules apply when standard input and
-  // standard output are both terminals (decided here, once); console's line end is then
-  // written before a typed line is read, and its mark cleared after.
-  static TextSource standardInput(ConsoleLine* console);
+  // Standard input, named "CON" in reports. It is an interactive terminal when standard
+  // input and standard output are both terminals (decided here, once); console then checks
+  // every typed block, and a read request tells it before it reads and once it has ended.
+  static TextSource standardInput(TypedRequestConsole* console);
   // Bytes in memory read as if from a file of that name, in kFileBlockSize blocks (or in
   // kConsoleBlockSize blocks for kind standardInput, as from a pipe). The bytes are not
   // copied: they must outlive the source.
@@ -43,8 +42,10 @@ class TextSource final : public OpenFile {
   // Bytes in memory read as typed at an interactive terminal in canonical mode, named
   // "CON": each block read returns at most one line up to and including its LF; byte 4
   // (Ctrl-D) pushes out the line typed so far, and at the start of a line makes the read
-  // return nothing. The console rules apply. The bytes must outlive the source.
-  static TextSource fromTypedLines(std::string_view typed, ConsoleLine* console = nullptr);
+  // return nothing. console, when given, checks the lines and hears of the requests as for
+  // standardInput. The bytes must outlive the source.
+  static TextSource fromTypedLines(std::string_view typed,
+                                   TypedRequestConsole* console = nullptr);
   // A source that reads a descriptor the caller owns (tests, library users).
   TextSource(int descriptor, TextSourceKind kind, std::string name, bool interactive);
 
@@ -60,8 +61,8 @@ class TextSource final : public OpenFile {
   TextSourceKind kind() const noexcept { return kind_; }
   const std::string& name() const noexcept { return name_; }
   bool interactive() const noexcept { return interactive_; }
-  // The console whose line a typed read ends; nullptr for files and memory.
-  ConsoleLine* console() const noexcept { return console_; }
+  // The console a typed read request talks to; nullptr for files and memory.
+  TypedRequestConsole* console() const noexcept { return console_; }
 
   // Next byte, reading a new block when the current one is used up. Throws the end-of-file
   // or read failure (operation READ, this source's name).
@@ -85,8 +86,6 @@ class TextSource final : public OpenFile {
   int32_t readBlock(int* error) noexcept;
   int32_t readMemoryBlock() noexcept;
   int32_t readTypedLine() noexcept;
-  // The console rules for a block just read from an interactive terminal.
-  void checkTypedLine(int32_t got);
   [[noreturn]] void fail(Failure failure) const;
 
   Origin origin_ = Origin::descriptor;
@@ -96,7 +95,7 @@ class TextSource final : public OpenFile {
   bool interactive_ = false;
   bool ownsDescriptor_ = false;
   OpenFileList* openFiles_ = nullptr;  // the list this source is entered in, if any
-  ConsoleLine* console_ = nullptr;
+  TypedRequestConsole* console_ = nullptr;
   bool lastByteWasLineFeed_ = true;  // no data yet counts as standing at a line start
   const char* memoryBytes_ = nullptr;
   size_t memorySize_ = 0;

@@ -30,7 +30,7 @@ Failure openFailureForErrno(int error) noexcept {
 Error makeOpenFailure(int error, std::string_view name) {
   const Failure failure = openFailureForErrno(error);
   return makeFailureReport(
-      failure, failure == Failure::outOfMemory ? FailureOperation::none : FailureOperation::open,
+      failure, failure == Failure::outOfMemory ? ErrorOperation::none : ErrorOperation::open,
       name);
 }
 

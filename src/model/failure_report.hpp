@@ -11,13 +11,9 @@
 
 namespace vesculan {
 
-// What a failing step hands back, as the console program's reports show it.
-using FailureReport = Error;
-using FailureOperation = ErrorOperation;
-
 enum class FailureGroup { general, arithmetic };
 
-// Every failure, by name.
+// Every failure, by the name the library's code uses; each stands for one ErrorCode.
 enum class Failure {
   openInvalidArgument,
   openAccessDenied,
@@ -72,20 +68,12 @@ Error makeFailureReport(Failure failure, ErrorOperation operation, std::string_v
 Error makeError(Failure failure, std::string detail = {});
 
 // Catalogue entries, for the documentation and tests.
+ErrorCode failureCode(Failure failure);
 FailureGroup failureGroup(Failure failure);
 int32_t failureNumber(Failure failure);
 const char* failureMessage(Failure failure);
 
-// The capital letter that marks a report's group.
-inline constexpr char kGeneralGroupLetter = 'F';
-inline constexpr char kArithmeticGroupLetter = 'M';
-
 // The name under which standard input and standard output appear in reports.
 inline constexpr const char* kConsoleName = "CON";
-
-// The bytes of a report: CR LF, "run-time error ", the group letter, the four-digit number,
-// the operation part, the message and a final CR LF. Returns the byte count written into
-// buffer (cut at capacity). Allocates nothing.
-size_t formatFailureReport(const Error& error, char* buffer, size_t capacity) noexcept;
 
 }  // namespace vesculan

@@ -21,7 +21,6 @@ inline constexpr int32_t kConsoleBlockSize = 132;  // read block of standard inp
 inline constexpr int32_t kMaxTokenLength = 259;    // longest value text the reader keeps
 inline constexpr int32_t kWriteBlockSize = 1024;   // write block of a result file
 inline constexpr int32_t kFreeFormIntegerWidth = 11;
-inline constexpr int32_t kMaxOpenFiles = 61;
 
 inline constexpr int32_t kMinLagWidth = 1;
 inline constexpr int32_t kMaxLagWidth = 100;

@@ -4,19 +4,21 @@
 
 namespace vesculan {
 
+OpenFileList::OpenFileList(int32_t capacity) : capacity_(capacity) {
+  if (capacity > 0) files_.reserve(static_cast<size_t>(capacity));
+}
+
 void OpenFileList::add(OpenFile* file, const char* fileName) {
-  if (count_ >= kMaxOpenFiles) {
-    throw makeFailureReport(Failure::openNoFreePlace, FailureOperation::open, fileName);
+  if (capacity_ > 0 && size() >= capacity_) {
+    throw makeFailureReport(Failure::openNoFreePlace, ErrorOperation::open, fileName);
   }
-  files_[count_++] = file;
+  files_.push_back(file);
 }
 
 void OpenFileList::remove(OpenFile* file) noexcept {
-  for (int32_t index = 0; index < count_; ++index) {
+  for (size_t index = 0; index < files_.size(); ++index) {
     if (files_[index] != file) continue;
-    for (int32_t later = index + 1; later < count_; ++later) files_[later - 1] = files_[later];
-    --count_;
-    files_[count_] = nullptr;
+    files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(index));
     return;
   }
 }
@@ -24,9 +26,9 @@ void OpenFileList::remove(OpenFile* file) noexcept {
 OpenFile* OpenFileList::takeFirst() noexcept { return takeAt(0); }
 
 OpenFile* OpenFileList::takeAt(int32_t index) noexcept {
-  if (index < 0 || index >= count_) return nullptr;
-  OpenFile* file = files_[index];
-  remove(file);
+  if (index < 0 || index >= size()) return nullptr;
+  OpenFile* file = files_[static_cast<size_t>(index)];
+  files_.erase(files_.begin() + index);
   return file;
 }
 

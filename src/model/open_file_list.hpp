@@ -3,15 +3,14 @@
 // order, an arithmetic fault from its signal handler, the library when it has written a set.
 
 #include <cstdint>
-
-#include "model/limits.hpp"
+#include <vector>
 
 namespace vesculan {
 
 class OpenFile {
  public:
-  // Hands held bytes to the system and closes; throws FailureReport when the system
-  // refuses the bytes (the file is closed all the same).
+  // Hands held bytes to the system and closes; throws Error when the system refuses the
+  // bytes (the file is closed all the same).
   virtual void closeFile() = 0;
   // The same from a signal handler: async-signal-safe, never throws, failures ignored.
   virtual void closeFileAfterFault() noexcept = 0;
@@ -22,18 +21,23 @@ class OpenFile {
 
 class OpenFileList {
  public:
-  // Throws the no-free-place open failure for fileName when kMaxOpenFiles are open.
+  // capacity: how many files may be open at once (its room taken now); 0 for no limit.
+  explicit OpenFileList(int32_t capacity = 0);
+
+  // Throws the no-free-place open failure for fileName when capacity files are open.
   void add(OpenFile* file, const char* fileName);
   void remove(OpenFile* file) noexcept;
-  int32_t size() const noexcept { return count_; }
+  int32_t size() const noexcept { return static_cast<int32_t>(files_.size()); }
+  int32_t capacity() const noexcept { return capacity_; }
   // Removes and returns the file opened first, or nullptr when none is open.
   OpenFile* takeFirst() noexcept;
   // Removes and returns the file at place index (0 = opened first), or nullptr.
   OpenFile* takeAt(int32_t index) noexcept;
 
  private:
-  OpenFile* files_[kMaxOpenFiles] = {};
-  int32_t count_ = 0;
+  // Removing never frees the room, so a handler that only removes allocates nothing.
+  std::vector<OpenFile*> files_;
+  int32_t capacity_;
 };
 
 }  // namespace vesculan

@@ -7,7 +7,7 @@ namespace vesculan {
 std::vector<float> computeClassProportions(const Transiograms& result) {
   const int32_t classCount = result.classCount();
   if (classCount >= 1 && result.validCells() == 0) {
-    throw makeFailureReport(Failure::invalidOperationFault, FailureOperation::math);
+    throw makeFailureReport(Failure::invalidOperationFault, ErrorOperation::math);
   }
   std::vector<float> proportions(static_cast<size_t>(classCount));
   const double validCells = static_cast<double>(result.validCells());

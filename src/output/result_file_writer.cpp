@@ -32,7 +32,7 @@ ResultFileWriter* ResultFileWriter::open(const char* name, OpenFileList& openFil
   try {
     writer.reset(new ResultFileWriter(name, openFiles));
   } catch (const std::bad_alloc&) {
-    throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+    throw makeFailureReport(Failure::outOfMemory, ErrorOperation::none);
   }
   // Entered before the file is touched: a full list creates no file.
   openFiles.add(writer.get(), name);
@@ -52,7 +52,7 @@ void ResultFileWriter::deliverLines(const ComposedLines& lines) {
   if (cutPending_) {
     cutPending_ = false;
     if (const int error = platform::cutToZeroLength(descriptor_); error != 0) {
-      throw makeFailureReport(writeFailureForErrno(error), FailureOperation::write,
+      throw makeFailureReport(writeFailureForErrno(error), ErrorOperation::write,
                               name_);
     }
   }
@@ -70,7 +70,7 @@ void ResultFileWriter::addToBlock(const char* bytes, size_t count) {
     const int error = platform::writeAllGathered(descriptor_, block_, blockSize_, bytes, fromBytes);
     blockSize_ = 0;  // refused bytes are dropped, never handed over twice
     if (error != 0) {
-      throw makeFailureReport(writeFailureForErrno(error), FailureOperation::write,
+      throw makeFailureReport(writeFailureForErrno(error), ErrorOperation::write,
                               name_);
     }
     bytes += fromBytes;
@@ -92,7 +92,7 @@ void ResultFileWriter::closeFile() {
     if (error == 0) error = closeError;
   }
   if (error != 0) {
-    throw makeFailureReport(writeFailureForErrno(error), FailureOperation::close, name_);
+    throw makeFailureReport(writeFailureForErrno(error), ErrorOperation::close, name_);
   }
 }
 

@@ -19,11 +19,11 @@ namespace vesculan {
 class ResultFileWriter final : public TextRecordWriter, public OpenFile {
  public:
   // Opens name with the fallbacks of platform::openWithFallbacks and enters the writer in
-  // openFiles. Throws FailureReport: the open failures (OPEN, the name), out of memory.
+  // openFiles. Throws Error: the open failures (OPEN, the name), out of memory.
   static ResultFileWriter* open(const char* name, OpenFileList& openFiles);
 
   // Hands the partial block to the system, closes the file, leaves its open-file list and frees
-  // this writer (it must not be used afterwards). Throws FailureReport (CLOSE, the name)
+  // this writer (it must not be used afterwards). Throws Error (CLOSE, the name)
   // when the bytes or the closing are refused; the file is closed and the writer freed
   // all the same.
   void closeFile() override;
@@ -41,7 +41,7 @@ class ResultFileWriter final : public TextRecordWriter, public OpenFile {
   void deliverLines(const ComposedLines& lines) override;
   ResultFileWriter* asResultFile() noexcept override { return this; }
   // Adds bytes to the block, handing over the full blocks that further bytes follow.
-  // Throws FailureReport (WRITE) when the system refuses them.
+  // Throws Error (WRITE) when the system refuses them.
   void addToBlock(const char* bytes, size_t count);
 
   std::string name_;

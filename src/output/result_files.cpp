@@ -129,7 +129,7 @@ std::optional<Error> closeAll(OpenFileList& openFiles) noexcept {
     } catch (const Error& failure) {
       if (!firstFailure) firstFailure = failure;
     } catch (...) {
-      if (!firstFailure) firstFailure = makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+      if (!firstFailure) firstFailure = makeFailureReport(Failure::outOfMemory, ErrorOperation::none);
     }
   }
   return firstFailure;

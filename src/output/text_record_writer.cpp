@@ -9,7 +9,7 @@ namespace vesculan {
 namespace {
 
 [[noreturn]] void failForWantOfMemory() {
-  throw makeFailureReport(Failure::outOfMemory, FailureOperation::none);
+  throw makeFailureReport(Failure::outOfMemory, ErrorOperation::none);
 }
 
 }  // namespace

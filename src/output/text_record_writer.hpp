@@ -1,8 +1,8 @@
 #pragma once
 // Builds one text line at a time, free-form or formatted by a LineLayout, and hands it to
-// the console or to a result file. Both share the composer, which lays a line out into
-// bytes; they differ only in where the bytes go (see console_writer.hpp and
-// result_file_writer.hpp).
+// a result file or, in the console program, to the console. They share the composer, which
+// lays a line out into bytes; they differ only in where the bytes go (see
+// result_file_writer.hpp, and run/console_writer.hpp of the console program).
 
 #include <cstdint>
 #include <string_view>
@@ -18,7 +18,7 @@ class ResultFileWriter;
 class TextRecordWriter {
  public:
   // Opens (creates or replaces as a whole) a result file and enters it in openFiles while it
-  // is open. Throws FailureReport (operation OPEN and the name; out of memory without one).
+  // is open. Throws Error (operation OPEN and the name; out of memory without one).
   static TextRecordWriter* openResultFile(const char* name, OpenFileList& openFiles);
 
   void beginLine();                          // a free-form line
@@ -31,12 +31,12 @@ class TextRecordWriter {
     if (!composer_.tryAddReal(value)) putRealSlowly(value);
   }
   void setRepeatCount(int32_t count) noexcept;
-  // Lays the line out and passes it on; throws FailureReport (operation WRITE) when a result
+  // Lays the line out and passes it on; throws Error (operation WRITE) when a result
   // file's bytes are refused.
   void endLine();
 
   // Hands the rest of the block to the system, closes the file, leaves the open-file list and
-  // frees the writer. Throws FailureReport (operation CLOSE) when the bytes are refused; the
+  // frees the writer. Throws Error (operation CLOSE) when the bytes are refused; the
   // file is closed and the writer freed all the same. Does nothing for nullptr or the console.
   static void closeResultFile(TextRecordWriter* writer);
 
@@ -47,7 +47,7 @@ class TextRecordWriter {
   TextRecordWriter() = default;
   virtual ~TextRecordWriter() = default;
 
-  // Room for lines and values of the expected size; throws the out-of-memory FailureReport.
+  // Room for lines and values of the expected size; throws the out-of-memory Error.
   void reserveLineRoom(size_t lineBytes, size_t valueCount);
 
  private:

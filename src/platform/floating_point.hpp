@@ -1,17 +1,9 @@
 #pragma once
-// The floating-point environment: rounding, traps and the trap's signal handler.
+// The floating-point traps as the library meets them: it never enables them (the console
+// program does, for its whole process), but runs with them and masks them around code that
+// may raise exceptions harmlessly.
 
 namespace vesculan::platform {
-
-enum class ArithmeticFault { invalidOperation, divisionByZero, overflow };
-
-using ArithmeticFaultHandler = void (*)(ArithmeticFault fault) noexcept;
-
-// Rounding to nearest, traps on invalid operation, division by zero and overflow (the other
-// exceptions masked), and handler called, on the faulting thread, when a trap fires. The
-// handler must not return. Process-wide: built into the console program's run-time library
-// (arithmetic_trap_installation.cpp), not into the core library.
-void enableArithmeticTraps(ArithmeticFaultHandler handler) noexcept;
 
 // Whether the traps are enabled on this thread now.
 bool arithmeticTrapsEnabled() noexcept;

@@ -6,7 +6,7 @@
 namespace vesculan {
 
 // lagCount for the grid and width. A width outside 1..100 and more than 3000 lags are
-// refused (FailureReport); a width of 0 is the division fault of the lag count.
+// refused (Error); a width of 0 is the division fault of the lag count.
 int32_t prepareLagCount(int32_t columnCount, int32_t rowCount, int32_t lagWidth);
 
 }  // namespace vesculan

@@ -15,10 +15,10 @@ int closeOpenFiles(int chosenStatus) noexcept {
   while (OpenFile* file = runOpenFiles().takeFirst()) {
     try {
       file->closeFile();
-    } catch (const FailureReport& report) {
+    } catch (const Error& report) {
       exitStatus = reportFailure(report);
     } catch (const std::bad_alloc&) {
-      exitStatus = reportFailure(makeFailureReport(Failure::outOfMemory, FailureOperation::none));
+      exitStatus = reportFailure(runFailure(ErrorCode::outOfMemory));
     }
   }
   runConsoleLine().writePendingConsoleLineEnd();

@@ -2,6 +2,7 @@
 
 #include "platform/raw_io.hpp"
 #include "run/end_of_run.hpp"
+#include "run/failure_report_layout.hpp"
 #include "run/run_state.hpp"
 
 namespace vesculan {
@@ -12,6 +13,10 @@ int reportFailure(const Error& report) noexcept {
   platform::writeIgnoringResult(platform::kStandardError, buffer, length);
   if (runEnding) return 1;
   return closeOpenFiles(1);
+}
+
+Error runFailure(ErrorCode code, ErrorOperation operation) {
+  return Error(code, operation, {}, errorMessage(code));
 }
 
 }  // namespace vesculan

@@ -16,19 +16,19 @@ constexpr char kDivisionReport[] =
 constexpr char kOverflowReport[] =
     "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
 
-void handleTrap(platform::ArithmeticFault fault) noexcept { handleArithmeticFault(fault); }
+void handleTrap(ArithmeticFault fault) noexcept { handleArithmeticFault(fault); }
 
 }  // namespace
 
-void setUpNumericEnvironment() noexcept { platform::enableArithmeticTraps(handleTrap); }
+void setUpNumericEnvironment() noexcept { enableArithmeticTraps(handleTrap); }
 
-void handleArithmeticFault(platform::ArithmeticFault fault) noexcept {
+void handleArithmeticFault(ArithmeticFault fault) noexcept {
   const char* report = kInvalidReport;
   size_t length = sizeof kInvalidReport - 1;
-  if (fault == platform::ArithmeticFault::divisionByZero) {
+  if (fault == ArithmeticFault::divisionByZero) {
     report = kDivisionReport;
     length = sizeof kDivisionReport - 1;
-  } else if (fault == platform::ArithmeticFault::overflow) {
+  } else if (fault == ArithmeticFault::overflow) {
     report = kOverflowReport;
     length = sizeof kOverflowReport - 1;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The numeric environment of a run and the handler of its arithmetic faults.
 
-#include "platform/floating_point.hpp"
+#include "run/arithmetic_traps.hpp"
 
 namespace vesculan {
 
@@ -12,6 +12,6 @@ void setUpNumericEnvironment() noexcept;
 // Called from the trap, on the faulting thread: writes the arithmetic fault report to
 // standard error, closes the open files (writing out their held bytes), ends a console line
 // left open and ends the process with exit status 1. Async-signal-safe; never returns.
-[[noreturn]] void handleArithmeticFault(platform::ArithmeticFault fault) noexcept;
+[[noreturn]] void handleArithmeticFault(ArithmeticFault fault) noexcept;
 
 }  // namespace vesculan

@@ -8,7 +8,6 @@
 #include "input/free_form_reader.hpp"
 #include "input/sample_grid_reader.hpp"
 #include "input/text_source.hpp"
-#include "model/failure_report.hpp"
 #include "output/result_file_values.hpp"
 #include "output/result_files.hpp"
 #include "output/text_record_writer.hpp"
@@ -72,7 +71,7 @@ int runConsoleSession() noexcept {
   } catch (const Error& report) {
     return reportFailure(report);
   } catch (const std::bad_alloc&) {
-    return reportFailure(makeFailureReport(Failure::outOfMemory, FailureOperation::none));
+    return reportFailure(runFailure(ErrorCode::outOfMemory));
   }
   return finishRun();
 }

@@ -1,11 +1,11 @@
 #include "run/run_state.hpp"
 
-#include "output/console_writer.hpp"
+#include "run/console_writer.hpp"
 
 namespace vesculan {
 namespace {
 
-OpenFileList theOpenFiles;
+OpenFileList theOpenFiles(kMaxRunOpenFiles);
 ConsoleLine theConsoleLine;
 
 }  // namespace

@@ -4,10 +4,14 @@
 // the end of the run and the arithmetic-fault handler.
 
 #include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
 #include "output/text_record_writer.hpp"
+#include "run/console_line.hpp"
 
 namespace vesculan {
+
+// How many files a run may have open at once; one more is refused (the no-free-place
+// failure).
+inline constexpr int32_t kMaxRunOpenFiles = 61;
 
 // The files the run has opened and not yet closed, in the order opened.
 OpenFileList& runOpenFiles() noexcept;

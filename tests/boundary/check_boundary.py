@@ -3,8 +3,9 @@
 
 The doors are the programs (apps/<program>/), the Python binding (python/src/) and the
 console program's run-time part (src/run/, which belongs to vesculan-omni). A door includes
-the public headers (include/vesculan/...) and the headers of its own folder, and a program
-also those of apps/common; any other project header is an offender. Tests and benchmarks
+the public headers (include/vesculan/...) and the headers of its own folder, a program also
+those of apps/common, and vesculan-omni those of its run-time part; any other project header
+is an offender. Tests and benchmarks
 may include what they like and are not looked at.
 
 With --usage, the interface include folders of the library targets, one line each as
@@ -28,6 +29,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # Where a compiler of the doors may find a project header, after the including file's own
 # folder.
 SEARCH_FOLDERS = ("include", "src", "apps/common", "python/src")
+# The run-time parts that belong to one program, which that program may include too.
+PROGRAM_RUN_TIME = {"apps/vesculan-omni": ["src/run"]}
 
 
 def doors(source):
@@ -39,7 +42,8 @@ def doors(source):
         for program in sorted(os.listdir(apps)):
             folder = "apps/" + program
             if os.path.isdir(os.path.join(source, folder)):
-                found.append((folder, sorted({folder, "apps/common"})))
+                own = {folder, "apps/common"} | set(PROGRAM_RUN_TIME.get(folder, []))
+                found.append((folder, sorted(own)))
     return [(folder, allowed + ["include/vesculan"]) for folder, allowed in found]
 
 

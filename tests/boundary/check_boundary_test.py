@@ -34,6 +34,10 @@ CASES = [
     ("apps/tool/main.cpp", '#include "../other/theirs.hpp"', "../other/theirs.hpp"),
     ("apps/common/progress.cpp", '#include "cli_failure.hpp"', None),
     ("apps/common/progress.cpp", '#include "run/run_state.hpp"', "run/run_state.hpp"),
+    ("apps/tool/main.cpp", '#include "run/run_state.hpp"', "run/run_state.hpp"),
+    ("apps/vesculan-omni/main.cpp", '#include "run/run_state.hpp"', None),
+    ("apps/vesculan-omni/main.cpp", '#include "cli_failure.hpp"', None),
+    ("apps/vesculan-omni/main.cpp", '#include "platform/raw_io.hpp"', "platform/raw_io.hpp"),
     ("src/run/run_sequence.cpp", '#include "run/run_state.hpp"', None),
     ("src/run/run_sequence.cpp", '#include "raw_io.hpp"', None),  # no such header beside it
     ("src/run/run_sequence.cpp", '#include "platform/raw_io.hpp"', "platform/raw_io.hpp"),

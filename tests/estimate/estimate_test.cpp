@@ -82,7 +82,7 @@ TEST(Estimate, RefusesWhatItCannotEstimate) {
       (void)estimate(c.grid, c.options);
       ADD_FAILURE() << c.label << " estimated";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), c.code) << c.label;
+      EXPECT_EQ(errorNumber(error.code()), c.code) << c.label;
     }
   }
 }
@@ -176,7 +176,7 @@ TEST(Transiograms, RefusesToMergeResultsOfAnotherShape) {
       result += estimate(grid, other);
       ADD_FAILURE() << "merged";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), 6612);
+      EXPECT_EQ(error.code(), ErrorCode::resultsNotMergeable);
     }
   }
 }

@@ -68,9 +68,9 @@ void expectVerificationFailure(const FoldedCountTally& tally, int64_t zeroOffset
   try {
     verifyFoldedTally(tally, zeroOffset, firstCells, secondCells, sameClass);
     ADD_FAILURE() << "no failure";
-  } catch (const FailureReport& report) {
-    EXPECT_EQ(report.code(), failureNumber(Failure::countVerificationFailed));
-    EXPECT_EQ(report.operation(), FailureOperation::none);
+  } catch (const Error& report) {
+    EXPECT_EQ(report.code(), failureCode(Failure::countVerificationFailed));
+    EXPECT_EQ(report.operation(), ErrorOperation::none);
   }
 }
 

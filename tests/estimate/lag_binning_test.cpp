@@ -35,17 +35,17 @@ TEST(ComputeLagCount, ZeroWidthIsTheArithmeticFaultOfTheDivision) {
   try {
     computeLagCount(100, 80, 0);
     FAIL();
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     EXPECT_EQ(report.arithmetic(), true);
-    EXPECT_EQ(report.code(), 6103);
-    EXPECT_EQ(report.operation(), FailureOperation::math);
+    EXPECT_EQ(report.code(), ErrorCode::divisionByZeroFault);
+    EXPECT_EQ(report.operation(), ErrorOperation::math);
     EXPECT_EQ(report.message(), "floating-point error: divide by zero");
   }
   try {
     computeLagCount(1, 1, 0);
     FAIL();
-  } catch (const FailureReport& report) {
-    EXPECT_EQ(report.code(), 6101);
+  } catch (const Error& report) {
+    EXPECT_EQ(report.code(), ErrorCode::invalidOperationFault);
     EXPECT_EQ(report.message(), "floating-point error: invalid");
   }
 }

@@ -22,6 +22,7 @@
 #include "estimate/plain_pair_counter.hpp"
 #include "pair_count_test_support.hpp"
 #include "platform/floating_point.hpp"
+#include "run/arithmetic_traps.hpp"
 
 namespace vesculan {
 namespace {
@@ -297,7 +298,7 @@ TEST(PairCountEngine, ProgressOnTheCallingThreadAndCancellation) {
       countPairs(job);
       ADD_FAILURE() << "not cancelled";
     } catch (const std::runtime_error& failure) {
-      EXPECT_EQ(failureNumberOf(failure), kCancelledFailureNumber) << failure.what();
+      EXPECT_EQ(failureNumberOf(failure), errorNumber(ErrorCode::cancelled)) << failure.what();
       // Generous: the workers stop at their next chunk, some milliseconds on.
       EXPECT_LT(std::chrono::steady_clock::now() - refused, std::chrono::seconds(5));
     }
@@ -318,7 +319,7 @@ TEST(PairCountEngine, RefusesAJobBeyondItsBudgetNamingBothFigures) {
     countPairsWithEngine(job);
     ADD_FAILURE() << "not refused";
   } catch (const std::runtime_error& failure) {
-    EXPECT_EQ(failureNumberOf(failure), kBeyondBudgetFailureNumber);
+    EXPECT_EQ(failureNumberOf(failure), errorNumber(ErrorCode::beyondBudget));
     const std::string text = failure.what();
     EXPECT_NE(text.find("1000 bytes"), std::string::npos) << text;
     ASSERT_EQ(std::sscanf(text.c_str(), "the pair count needs at least %zu bytes", &needed), 1)
@@ -333,7 +334,7 @@ TEST(PairCountEngine, RefusesAJobBeyondItsBudgetNamingBothFigures) {
   EXPECT_THROW(countPairsWithEngine(job), std::runtime_error);
 }
 
-void failOnArithmeticFault(platform::ArithmeticFault) noexcept { std::abort(); }
+void failOnArithmeticFault(ArithmeticFault) noexcept { std::abort(); }
 
 TEST(PairCountEngine, RunsUnderEnabledTrapsAndLeavesThemEnabled) {
   std::mt19937 random(11);
@@ -343,7 +344,7 @@ TEST(PairCountEngine, RunsUnderEnabledTrapsAndLeavesThemEnabled) {
   job.lagWidth = 2;
   job.lagCount = fullLagCount(120, 90, 2);
   job.threadCount = 3;
-  platform::enableArithmeticTraps(failOnArithmeticFault);
+  enableArithmeticTraps(failOnArithmeticFault);
   ASSERT_TRUE(platform::arithmeticTrapsEnabled());
   countPairsWithEngine(job);
   EXPECT_TRUE(platform::arithmeticTrapsEnabled());

@@ -62,7 +62,7 @@ inline void expectSameCounts(const PairCountArrays& actual, const PairCountArray
 // The failure number a count's exception carries.
 inline int failureNumberOf(const std::exception& failure) {
   const auto* error = dynamic_cast<const Error*>(&failure);
-  return error != nullptr ? error->code() : 0;
+  return error != nullptr ? errorNumber(error->code()) : 0;
 }
 
 }  // namespace vesculan::testing

@@ -164,7 +164,7 @@ TEST(TileEstimation, RefusesWhatCannotBeATileAndCountsNothingWithoutData) {
       (void)estimateTile(block, c.tileColumns, c.tileRows, {.width = 1, .maxLag = c.maxLag});
       ADD_FAILURE() << "counted";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), 6609);
+      EXPECT_EQ(error.code(), ErrorCode::argumentOutOfRange);
     }
   }
   EXPECT_THROW((void)tileHalo(0, 3), Error);

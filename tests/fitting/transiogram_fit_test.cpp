@@ -49,7 +49,7 @@ TEST(TransiogramFit, TakesTheResultsDirectionAndLags) {
       (void)fitMarkovChain(result, refused);
       ADD_FAILURE() << "fitted";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), 6613);
+      EXPECT_EQ(error.code(), ErrorCode::fitRefused);
     }
   }
 }

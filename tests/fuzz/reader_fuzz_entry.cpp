@@ -12,6 +12,7 @@
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
+#include "run/console_line.hpp"
 
 namespace vesculan::fuzzing {
 namespace {
@@ -27,9 +28,9 @@ void requireSourceInvariants(const TextSource& source) {
   require(source.blockData()[source.filled()] == '\n');
 }
 
-void requireKnownFailure(const FailureReport& report) {
-  require(report.operation() == FailureOperation::read);
-  require(report.code() >= 6000 && report.code() <= 6999);
+void requireKnownFailure(const Error& report) {
+  require(report.operation() == ErrorOperation::read);
+  require(errorNumber(report.code()) >= 6000 && errorNumber(report.code()) <= 6999);
 }
 
 void readGrid(std::string_view bytes) {
@@ -43,13 +44,14 @@ void readGrid(std::string_view bytes) {
     for (const int32_t code : grid.cells()) {
       require(!isValidCode(code) || (code >= 1 && code <= kMaxClasses));
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     requireKnownFailure(report);
   }
 }
 
 void readTypedLines(std::string_view bytes) {
-  TextSource source = TextSource::fromTypedLines(bytes);
+  ConsoleLine console;
+  TextSource source = TextSource::fromTypedLines(bytes, &console);
   FreeFormReader reader(source);
   try {
     for (int request = 0; request < kMaxRequests; ++request) {
@@ -59,7 +61,7 @@ void readTypedLines(std::string_view bytes) {
       reader.endRead();
       requireSourceInvariants(source);
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     requireKnownFailure(report);
     require(report.fileName() == kConsoleName);
   }
@@ -87,9 +89,9 @@ Outcome readRequests(std::string_view bytes, TextSourceKind kind, uint8_t select
       reader.endRead();
       requireSourceInvariants(source);
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     requireKnownFailure(report);
-    outcome.failureNumber = report.code();
+    outcome.failureNumber = errorNumber(report.code());
   }
   return outcome;
 }

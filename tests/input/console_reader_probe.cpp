@@ -9,8 +9,8 @@
 #include "input/free_form_reader.hpp"
 #include "input/text_source.hpp"
 #include "model/failure_report.hpp"
-#include "output/console_line.hpp"
 #include "platform/raw_io.hpp"
+#include "run/console_line.hpp"
 
 int main() {
   using namespace vesculan;
@@ -28,8 +28,8 @@ int main() {
     reader.readInteger(width);
     reader.endRead();
     std::snprintf(shown, sizeof shown, "[value=%d open=%d]", width, console.consoleLineLeftOpen ? 1 : 0);
-  } catch (const FailureReport& report) {
-    std::snprintf(shown, sizeof shown, "[failure=%04d READ(%s) open=%d]", report.code(),
+  } catch (const Error& report) {
+    std::snprintf(shown, sizeof shown, "[failure=%04d READ(%s) open=%d]", errorNumber(report.code()),
                   report.fileName().c_str(), console.consoleLineLeftOpen ? 1 : 0);
   }
   platform::writeIgnoringResult(platform::kStandardOutput, shown, std::strlen(shown));

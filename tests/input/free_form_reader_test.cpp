@@ -33,12 +33,12 @@ void expectCase(const ReaderCase& c) {
   EXPECT_EQ(outcome.values, c.expected);
   if (c.failure) {
     ASSERT_TRUE(outcome.failure.has_value()) << "expected failure " << failureNumber(*c.failure);
-    EXPECT_EQ(outcome.failure->code(), failureNumber(*c.failure));
+    EXPECT_EQ(outcome.failure->code(), failureCode(*c.failure));
     EXPECT_EQ(outcome.failure->arithmetic(), failureGroup(*c.failure) == FailureGroup::arithmetic);
-    EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
+    EXPECT_EQ(outcome.failure->operation(), ErrorOperation::read);
     EXPECT_EQ(outcome.failure->fileName(), "sampledata.txt");
   } else {
-    EXPECT_FALSE(outcome.failure.has_value()) << "failed with " << outcome.failure->code();
+    EXPECT_FALSE(outcome.failure.has_value()) << "failed with " << outcome.failure->what();
   }
 }
 
@@ -207,9 +207,9 @@ TEST(FreeFormReader, ReportsTheSourceName) {
   TextSource source = TextSource::fromBytes("abc\n", kConsoleName, TextSourceKind::standardInput);
   const testing::RequestsOutcome outcome = runRequests(source, {1});
   ASSERT_TRUE(outcome.failure.has_value());
-  EXPECT_EQ(outcome.failure->code(), 6101);
+  EXPECT_EQ(outcome.failure->code(), ErrorCode::invalidInteger);
   EXPECT_EQ(outcome.failure->arithmetic(), false);
-  EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
+  EXPECT_EQ(outcome.failure->operation(), ErrorOperation::read);
   EXPECT_EQ(outcome.failure->fileName(), "CON");
 }
 

@@ -17,7 +17,7 @@ inline constexpr int32_t kUnchanged = 777777;
 
 struct RequestsOutcome {
   std::vector<std::vector<int32_t>> values;  // one list per request that ended
-  std::optional<FailureReport> failure;      // the failure that stopped the requests
+  std::optional<Error> failure;      // the failure that stopped the requests
 };
 
 // One read request per entry of targetCounts, with that many targets, on the source.
@@ -32,7 +32,7 @@ inline RequestsOutcome runRequests(TextSource& source, const std::vector<int>& t
       reader.endRead();
       outcome.values.push_back(targets);
     }
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     outcome.failure = report;
   }
   return outcome;

@@ -25,11 +25,11 @@ using Rows = std::vector<std::vector<int32_t>>;
 // The grid of the last read that succeeded.
 std::optional<Grid> lastGrid;
 
-std::optional<FailureReport> readFromBytes(const std::string& bytes) {
+std::optional<Error> readFromBytes(const std::string& bytes) {
   TextSource source = TextSource::fromBytes(bytes, "sampledata.txt");
   try {
     lastGrid = readSampleGrid(source, kConsoleGridLimits);
-  } catch (const FailureReport& report) {
+  } catch (const Error& report) {
     return report;
   }
   return std::nullopt;
@@ -73,8 +73,8 @@ TEST(ReadSampleGrid, ReadsEveryLayoutOfTheExampleAlike) {
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::optional<FailureReport> failure = readFromBytes(c.file);
-    ASSERT_FALSE(failure.has_value()) << failure->code();
+    const std::optional<Error> failure = readFromBytes(c.file);
+    ASSERT_FALSE(failure.has_value()) << failure->what();
     const Grid& grid = *lastGrid;
     EXPECT_EQ(grid.columns(), 3);
     EXPECT_EQ(grid.rows(), 2);
@@ -96,8 +96,8 @@ TEST(ReadSampleGrid, StoresRowsByTheFreeFormRules) {
   };
   for (const auto& [file, rows] : cases) {
     SCOPED_TRACE(file);
-    const std::optional<FailureReport> failure = readFromBytes(file);
-    ASSERT_FALSE(failure.has_value()) << failure->code();
+    const std::optional<Error> failure = readFromBytes(file);
+    ASSERT_FALSE(failure.has_value()) << failure->what();
     EXPECT_EQ(rowsOf(*lastGrid), rows);
   }
 }
@@ -138,11 +138,11 @@ TEST(ReadSampleGrid, RefusesWhatItCannotRead) {
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::optional<FailureReport> failure = readFromBytes(c.file);
+    const std::optional<Error> failure = readFromBytes(c.file);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->code(), c.number);
+    EXPECT_EQ(errorNumber(failure->code()), c.number);
     EXPECT_FALSE(failure->arithmetic());
-    EXPECT_EQ(failure->operation(), FailureOperation::read);
+    EXPECT_EQ(failure->operation(), ErrorOperation::read);
     EXPECT_EQ(failure->fileName(), "sampledata.txt");
   }
 }
@@ -174,7 +174,7 @@ TEST(ReadSampleGrid, TakesTheLibrarysLimits) {
     (void)readSampleText("2 1\n1 4\n1 -3\n", "soil.txt");
     FAIL() << "a negative code is refused";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6603);
+    EXPECT_EQ(error.code(), ErrorCode::classCodeOutOfRange);
     EXPECT_STREQ(error.what(),
                  "soil.txt: the code -3 of cell (2, 1): codes are 1 and up, or 0 or -9999 for no data");
   }
@@ -182,7 +182,7 @@ TEST(ReadSampleGrid, TakesTheLibrarysLimits) {
     (void)readSampleText("40000 1\n1 4\n1\n");
     FAIL() << "too wide";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6601);
+    EXPECT_EQ(error.code(), ErrorCode::gridSideOutOfRange);
     EXPECT_NE(std::string(error.what()).find("1 to 32768"), std::string::npos);
   }
 }
@@ -193,11 +193,11 @@ class ReadSampleGridFile : public ::testing::Test {
   OpenFileList openFiles;
   std::string path(const std::string& name) const { return (folder / name).string(); }
 
-  std::optional<FailureReport> readFile(const std::string& name) {
+  std::optional<Error> readFile(const std::string& name) {
     try {
       TextSource source = TextSource::openFile(path(name).c_str(), &openFiles);
       lastGrid = readSampleGrid(source, kConsoleGridLimits);
-    } catch (const FailureReport& report) {
+    } catch (const Error& report) {
       return report;
     }
     return std::nullopt;
@@ -214,10 +214,10 @@ TEST_F(ReadSampleGridFile, ReadsAFileAndClosesIt) {
 }
 
 TEST_F(ReadSampleGridFile, CreatesAMissingFileEmptyAndMeetsItsEnd) {
-  const std::optional<FailureReport> failure = readFile("sampledata.txt");
+  const std::optional<Error> failure = readFile("sampledata.txt");
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->code(), 6501);
-  EXPECT_EQ(failure->operation(), FailureOperation::read);
+  EXPECT_EQ(failure->code(), ErrorCode::endOfFile);
+  EXPECT_EQ(failure->operation(), ErrorOperation::read);
   EXPECT_EQ(failure->fileName(), path("sampledata.txt"));
   EXPECT_EQ(folder.read("sampledata.txt"), "");
   EXPECT_EQ(openFiles.size(), 0) << "the file is closed when the failure leaves";
@@ -225,10 +225,10 @@ TEST_F(ReadSampleGridFile, CreatesAMissingFileEmptyAndMeetsItsEnd) {
 
 TEST_F(ReadSampleGridFile, RefusesAFolderAsAccessDenied) {
   ASSERT_EQ(::mkdir(path("sampledata.txt").c_str(), 0755), 0);
-  const std::optional<FailureReport> failure = readFile("sampledata.txt");
+  const std::optional<Error> failure = readFile("sampledata.txt");
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->code(), 6414);
-  EXPECT_EQ(failure->operation(), FailureOperation::open);
+  EXPECT_EQ(failure->code(), ErrorCode::openAccessDenied);
+  EXPECT_EQ(failure->operation(), ErrorOperation::open);
 }
 
 // The fallbacks need a user whom permissions bind: the test drops to "nobody" in a child.
@@ -241,8 +241,8 @@ int readAsNobody(const std::string& folder, const std::string& name) {
       TextSource source = TextSource::openFile((folder + "/" + name).c_str());
       const Grid grid = readSampleGrid(source, kConsoleGridLimits);
       ::_exit(grid.code(3, 2) == 4 ? 0 : 98);
-    } catch (const FailureReport& report) {
-      ::_exit(report.code() - 6400);
+    } catch (const Error& report) {
+      ::_exit(errorNumber(report.code()) - 6400);
     }
   }
   int status = 0;

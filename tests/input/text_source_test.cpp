@@ -14,7 +14,7 @@
 #include "input/reader_test_support.hpp"
 #include "model/failure_report.hpp"
 #include "model/open_file_list.hpp"
-#include "output/console_line.hpp"
+#include "run/console_line.hpp"
 #include "support/program_run.hpp"
 
 namespace vesculan {
@@ -104,9 +104,9 @@ TEST(TextSource, SuppliesTheFinalLineFeedOnce) {
   try {
     source.nextByte();
     FAIL() << "no end-of-file failure";
-  } catch (const FailureReport& report) {
-    EXPECT_EQ(report.code(), 6501);
-    EXPECT_EQ(report.operation(), FailureOperation::read);
+  } catch (const Error& report) {
+    EXPECT_EQ(report.code(), ErrorCode::endOfFile);
+    EXPECT_EQ(report.operation(), ErrorOperation::read);
     EXPECT_EQ(report.fileName(), "sampledata.txt");
   }
 }
@@ -118,7 +118,7 @@ TEST(TextSource, ReportsAFailedReadAsTheReadFailure) {
   const testing::RequestsOutcome outcome = runRequests(source, {1});
   ::close(writeOnly);
   ASSERT_TRUE(outcome.failure.has_value());
-  EXPECT_EQ(outcome.failure->code(), 6500);
+  EXPECT_EQ(outcome.failure->code(), ErrorCode::readFailed);
   EXPECT_EQ(outcome.failure->fileName(), "sampledata.txt");
 }
 
@@ -137,54 +137,19 @@ TEST(TextSource, TakesAShortReadFromAPipeAsNoLineEnd) {
   EXPECT_EQ(outcome.values, (Values{{12}}));
 }
 
-struct TypedCase {
-  const char* label;
-  std::string typed;  // bytes as the terminal delivers them; byte 4 is Ctrl-D
-  std::vector<int> requests;
-  Values expected;
-  std::optional<Failure> failure = std::nullopt;
-};
-
-TEST(TextSource, AppliesTheConsoleRulesToTypedLines) {
-  const std::string digits130 = std::string(129, '0') + "7";
-  const TypedCase cases[] = {
-      {"one typed line", "12\n", {1}, {{12}}},
-      {"empty and blank lines passed over", "\n   \n\t\n7\n", {1}, {{7}}},
-      {"second value on the line discarded", "5 6\n9\n", {1, 1}, {{5}, {9}}},
-      {"only a comma", ",\n", {1}, {{U}}},
-      {"only a slash", "/\n", {1}, {{U}}},
-      {"130 characters", digits130 + "\n", {1}, {{7}}},
-      {"130 characters and CR LF fill the block", digits130 + "\r\n", {1}, {{7}}},
-      {"131 characters", std::string(130, '0') + "7\n", {1}, {}, Failure::consoleLineTooLong},
-      {"131 characters, blanks after the value", std::string("7").append(130, ' ').append("\n"),
-       {1},
-       {},
-       Failure::consoleLineTooLong},
-      {"a much longer line", std::string(400, ' ') + "7\n", {1}, {},
-       Failure::consoleLineTooLong},
-      {"Ctrl-D at the start of a line", "\x04", {1}, {}, Failure::endOfFile},
-      {"Ctrl-D after empty lines", "\n\n\x04", {1}, {}, Failure::endOfFile},
-      {"Ctrl-D ends a line", "12\x04", {1}, {{12}}},
-      {"Ctrl-D between two values", "1\x04" "2\n", {2}, {{1, 2}}},
-      {"Ctrl-Z line", "\x1a\n", {1}, {}, Failure::endOfFile},
-      {"Ctrl-Z line with CR LF", "\x1a\r\n", {1}, {}, Failure::endOfFile},
-      {"line ending in Ctrl-Z", "5\x1a\n", {1}, {}, Failure::endOfFile},
-      {"Ctrl-Z first on a longer line", "\x1a" "5\n", {1}, {{0}}},
-      {"typed data run out", "1\n", {2}, {}, Failure::endOfFile},
+// Without a console to check them, typed lines are taken as they come; a line cut short by
+// Ctrl-D still ends with an LF.
+TEST(TextSource, TakesTypedLinesUncheckedWithoutAConsole) {
+  const std::pair<std::string, Values> cases[] = {
+      {std::string(130, '0') + "7\n", {{7}}},
+      {"\x1a\n", {{0}}},
+      {"12\x04", {{12}}},
   };
-  for (const TypedCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    TextSource source = TextSource::fromTypedLines(c.typed);
-    const testing::RequestsOutcome outcome = runRequests(source, c.requests);
-    EXPECT_EQ(outcome.values, c.expected);
-    if (c.failure) {
-      ASSERT_TRUE(outcome.failure.has_value());
-      EXPECT_EQ(outcome.failure->code(), failureNumber(*c.failure));
-      EXPECT_EQ(outcome.failure->operation(), FailureOperation::read);
-      EXPECT_EQ(outcome.failure->fileName(), "CON");
-    } else {
-      EXPECT_FALSE(outcome.failure.has_value()) << outcome.failure->code();
-    }
+  for (const auto& [typed, expected] : cases) {
+    TextSource source = TextSource::fromTypedLines(typed);
+    const testing::RequestsOutcome outcome = runRequests(source, {1});
+    EXPECT_FALSE(outcome.failure.has_value()) << outcome.failure->what();
+    EXPECT_EQ(outcome.values, expected);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -8,69 +10,72 @@
 namespace vesculan {
 namespace {
 
-std::string formatted(const Error& report) {
-  char buffer[512];
-  const std::string bytes(buffer, formatFailureReport(report, buffer, sizeof buffer));
-  EXPECT_EQ(report.report(), bytes);
-  return bytes;
-}
-
-TEST(FormatFailureReport, LaysOutEachKindOfOperation) {
-  struct Case {
-    FailureReport report;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {makeFailureReport(Failure::endOfFile, FailureOperation::read, "sampledata.txt"),
-       "\r\nrun-time error F6501: READ(sampledata.txt)\r\n"
-       "- end of file or of the typed input met while reading\r\n"},
-      {makeFailureReport(Failure::invalidInteger, FailureOperation::read, "CON"),
-       "\r\nrun-time error F6101: READ(CON)\r\n- a character that is not allowed in an integer\r\n"},
-      {makeFailureReport(Failure::openAccessDenied, FailureOperation::open, "VesculanOmni_1.txt"),
-       "\r\nrun-time error F6414: OPEN(VesculanOmni_1.txt)\r\n"
-       "- access to the file is denied (or the name is a folder)\r\n"},
-      {makeFailureReport(Failure::diskFull, FailureOperation::close, "VesculanOmni_2.txt"),
-       "\r\nrun-time error F6422: CLOSE(VesculanOmni_2.txt)\r\n- no space is left on the device\r\n"},
-      {makeFailureReport(Failure::writeDenied, FailureOperation::write, "VesculanOmni_3.txt"),
-       "\r\nrun-time error F6421: WRITE(VesculanOmni_3.txt)\r\n"
-       "- the system refused the write (access denied, locked region or device error)\r\n"},
-      {makeFailureReport(Failure::divisionByZeroFault, FailureOperation::math),
-       "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
-      {makeFailureReport(Failure::outOfMemory, FailureOperation::none),
-       "\r\nrun-time error F6700\r\n- not enough memory\r\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(formatted(c.report), c.expected);
-}
-
-TEST(FormatFailureReport, FileOperationWithoutMessageEndsAfterTheCodeLine) {
-  const Error report(6500, false, ErrorOperation::read, "  data.txt ", "");
-  EXPECT_EQ(formatted(report), "\r\nrun-time error F6500: READ(data.txt)\r\n\r\n");
-}
-
-TEST(FormatFailureReport, GroupLettersTellTheSameDigitsApart) {
-  const std::string general =
-      formatted(makeFailureReport(Failure::invalidInteger, FailureOperation::read, "CON"));
-  const std::string arithmetic =
-      formatted(makeFailureReport(Failure::invalidOperationFault, FailureOperation::math));
-  EXPECT_NE(general.substr(0, 22), arithmetic.substr(0, 22));
-  EXPECT_EQ(general.substr(17, 5), "F6101");
-  EXPECT_EQ(arithmetic.substr(17, 5), "M6101");
-}
+constexpr int kLastFailure = static_cast<int>(Failure::rasterValuesNotClasses);
 
 TEST(FailureCatalogue, NumbersAreFourDigitsAndDistinctWithinAGroup) {
-  for (int first = 0; first <= static_cast<int>(Failure::figureFailed); ++first) {
+  for (int first = 0; first <= kLastFailure; ++first) {
     const auto a = static_cast<Failure>(first);
     EXPECT_GE(failureNumber(a), 6000);
     EXPECT_LE(failureNumber(a), 6999);
     EXPECT_NE(std::string(failureMessage(a)), "");
-    for (int second = first + 1; second <= static_cast<int>(Failure::figureFailed);
-         ++second) {
+    for (int second = first + 1; second <= kLastFailure; ++second) {
       const auto b = static_cast<Failure>(second);
       if (failureGroup(a) == failureGroup(b)) {
         EXPECT_NE(failureNumber(a), failureNumber(b)) << first << " and " << second;
       }
     }
   }
+}
+
+TEST(FailureCatalogue, EachFailureHasItsOwnCodeWithItsNumberGroupAndMessage) {
+  std::set<ErrorCode> codes;
+  for (int index = 0; index <= kLastFailure; ++index) {
+    const auto failure = static_cast<Failure>(index);
+    const ErrorCode code = failureCode(failure);
+    EXPECT_TRUE(codes.insert(code).second) << index;
+    EXPECT_EQ(errorNumber(code), failureNumber(failure)) << index;
+    EXPECT_EQ(isArithmetic(code), failureGroup(failure) == FailureGroup::arithmetic) << index;
+    EXPECT_STREQ(errorMessage(code), failureMessage(failure)) << index;
+    const Error error = makeError(failure);
+    EXPECT_EQ(error.code(), code);
+    EXPECT_EQ(error.arithmetic(), isArithmetic(code));
+  }
+}
+
+TEST(ErrorCode, EveryMemberIsListedOnceWithItsNameAndMessage) {
+  const std::span<const ErrorCode> codes = errorCodes();
+  EXPECT_EQ(codes.size(), static_cast<size_t>(kLastFailure + 1));
+  std::set<std::string> names;
+  for (const ErrorCode code : codes) {
+    EXPECT_TRUE(names.insert(errorCodeName(code)).second) << errorCodeName(code);
+    EXPECT_NE(std::string(errorCodeName(code)), "");
+    EXPECT_NE(std::string(errorMessage(code)), "");
+  }
+  EXPECT_STREQ(errorCodeName(ErrorCode::cancelled), "cancelled");
+  EXPECT_STREQ(errorCodeName(ErrorCode::divisionByZeroFault), "divisionByZeroFault");
+  EXPECT_STREQ(errorCodeName(static_cast<ErrorCode>(6999)), "");
+  EXPECT_STREQ(errorMessage(static_cast<ErrorCode>(6999)), "");
+}
+
+TEST(ErrorCode, ValuesAreTheFailureNumbersWithTheArithmeticGroupApart) {
+  struct Case {
+    ErrorCode code;
+    int32_t number;
+    bool arithmetic;
+  };
+  const Case cases[] = {
+      {ErrorCode::cancelled, 6607, false},          {ErrorCode::beyondBudget, 6608, false},
+      {ErrorCode::invalidInteger, 6101, false},     {ErrorCode::invalidOperationFault, 6101, true},
+      {ErrorCode::divisionByZeroFault, 6103, true}, {ErrorCode::overflowFault, 6104, true},
+      {ErrorCode::outOfMemory, 6700, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(errorNumber(c.code), c.number);
+    EXPECT_EQ(isArithmetic(c.code), c.arithmetic);
+    EXPECT_EQ(static_cast<int32_t>(c.code),
+              c.arithmetic ? c.number + kArithmeticCodeOffset : c.number);
+  }
+  EXPECT_NE(ErrorCode::invalidInteger, ErrorCode::invalidOperationFault);
 }
 
 TEST(Error, IsAStandardExceptionNamingTheFileThePlaceAndWhatWentWrong) {
@@ -81,15 +86,23 @@ TEST(Error, IsAStandardExceptionNamingTheFileThePlaceAndWhatWentWrong) {
   } catch (const std::exception& caught) {
     EXPECT_STREQ(caught.what(), "soil.txt:1204:17: '2.5' is not an integer class code");
     const auto& error = dynamic_cast<const Error&>(caught);
-    EXPECT_EQ(error.code(), 6101);
+    EXPECT_EQ(error.code(), ErrorCode::invalidInteger);
     EXPECT_FALSE(error.arithmetic());
     EXPECT_EQ(error.line(), 1204);
-    // The console's report keeps the fixed message.
-    EXPECT_EQ(error.report(),
-              "\r\nrun-time error F6101: READ(soil.txt)\r\n"
-              "- a character that is not allowed in an integer\r\n");
+    EXPECT_EQ(error.column(), 17);
+    EXPECT_EQ(error.fileName(), "soil.txt");
+    // The fixed message stays beside the detail.
+    EXPECT_EQ(error.message(), "a character that is not allowed in an integer");
   }
   EXPECT_STREQ(makeError(Failure::countCancelled).what(), "the count was cancelled");
+}
+
+TEST(Error, KeepsTheFileNameForFileOperationsOnly) {
+  EXPECT_EQ(makeFailureReport(Failure::outOfMemory, ErrorOperation::none, "a.txt").fileName(), "");
+  EXPECT_EQ(makeFailureReport(Failure::overflowFault, ErrorOperation::math, "a.txt").fileName(),
+            "");
+  EXPECT_EQ(makeFailureReport(Failure::diskFull, ErrorOperation::write, "a.txt").fileName(),
+            "a.txt");
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ class ResultFileWriterTest : public ::testing::Test {
   ScratchFolder folder;
 };
 
-void expectFailure(const FailureReport& report, Failure failure, FailureOperation operation,
+void expectFailure(const Error& report, Failure failure, ErrorOperation operation,
                    const std::string& name) {
-  EXPECT_EQ(report.code(), failureNumber(failure));
+  EXPECT_EQ(report.code(), failureCode(failure));
   EXPECT_EQ(report.arithmetic(), failureGroup(failure) == FailureGroup::arithmetic);
   EXPECT_EQ(report.operation(), operation);
   EXPECT_EQ(report.fileName(), name);
@@ -111,8 +111,8 @@ TEST_F(ResultFileWriterTest, RefusesAFolderAsAccessDenied) {
   try {
     TextRecordWriter::openResultFile(path.c_str(), openFiles());
     FAIL() << "a folder was opened";
-  } catch (const FailureReport& report) {
-    expectFailure(report, Failure::openAccessDenied, FailureOperation::open, path);
+  } catch (const Error& report) {
+    expectFailure(report, Failure::openAccessDenied, ErrorOperation::open, path);
   }
   EXPECT_EQ(openFiles().size(), 0);
   EXPECT_TRUE(fs::is_directory(path));
@@ -123,8 +123,8 @@ TEST_F(ResultFileWriterTest, ReportsAMissingFolderOnThePath) {
   try {
     TextRecordWriter::openResultFile(path.c_str(), openFiles());
     FAIL();
-  } catch (const FailureReport& report) {
-    expectFailure(report, Failure::openNotFound, FailureOperation::open, path);
+  } catch (const Error& report) {
+    expectFailure(report, Failure::openNotFound, ErrorOperation::open, path);
   }
   EXPECT_EQ(openFiles().size(), 0);
 }
@@ -133,16 +133,18 @@ TEST_F(ResultFileWriterTest, AFullOpenFileListCreatesNoFile) {
   struct DummyFile final : OpenFile {
     void closeFile() override {}
     void closeFileAfterFault() noexcept override {}
-  } dummies[kMaxOpenFiles];
-  for (DummyFile& dummy : dummies) openFiles().add(&dummy, "dummy");
+  } dummies[3];
+  OpenFileList full(3);
+  for (DummyFile& dummy : dummies) full.add(&dummy, "dummy");
   const std::string path = pathOf("VesculanOmni_2.txt");
   try {
-    TextRecordWriter::openResultFile(path.c_str(), openFiles());
+    TextRecordWriter::openResultFile(path.c_str(), full);
     ADD_FAILURE() << "opened beyond the list";
-  } catch (const FailureReport& report) {
-    expectFailure(report, Failure::openNoFreePlace, FailureOperation::open, path);
+  } catch (const Error& report) {
+    expectFailure(report, Failure::openNoFreePlace, ErrorOperation::open, path);
   }
-  for (DummyFile& dummy : dummies) openFiles().remove(&dummy);
+  EXPECT_EQ(full.size(), 3);
+  for (DummyFile& dummy : dummies) full.remove(&dummy);
   EXPECT_FALSE(folder.exists("VesculanOmni_2.txt"));
 }
 
@@ -161,8 +163,8 @@ TEST_F(ResultFileWriterTest, AFullDeviceFailsTheBlockWithinTheLine) {
   try {
     writeLineOfLength(*writer, 1000);
     ADD_FAILURE() << "the full device took the block";
-  } catch (const FailureReport& report) {
-    expectFailure(report, Failure::diskFull, FailureOperation::write, path);
+  } catch (const Error& report) {
+    expectFailure(report, Failure::diskFull, ErrorOperation::write, path);
   }
   // The refused block was dropped and the rest of the line never reached the block: the
   // closing has nothing to hand over and so nothing to fail.
@@ -178,8 +180,8 @@ TEST_F(ResultFileWriterTest, AFullDeviceFailsThePartialBlockAtClosing) {
   try {
     TextRecordWriter::closeResultFile(writer);
     ADD_FAILURE() << "the full device took the block";
-  } catch (const FailureReport& report) {
-    expectFailure(report, Failure::diskFull, FailureOperation::close, path);
+  } catch (const Error& report) {
+    expectFailure(report, Failure::diskFull, ErrorOperation::close, path);
   }
   EXPECT_EQ(openFiles().size(), 0);  // closed and freed all the same
 }
@@ -233,9 +235,9 @@ TEST_F(ResultFileChildTest, AWriteRefusedForAnUnnamedReasonIsWriteDenied) {
       // the first 1500, then refuses the rest.
       writeLineOfLength(*writer, 2000, 'b');
       return 3;
-    } catch (const FailureReport& report) {
-      if (report.code() != failureNumber(Failure::writeDenied)) return 4;
-      if (report.operation() != FailureOperation::write || report.fileName() != path) return 5;
+    } catch (const Error& report) {
+      if (report.code() != failureCode(Failure::writeDenied)) return 4;
+      if (report.operation() != ErrorOperation::write || report.fileName() != path) return 5;
     }
     TextRecordWriter::closeResultFile(writer);  // nothing left to hand over
     return 0;
@@ -272,9 +274,9 @@ TEST_F(ResultFilePermissionTest, ANonEmptyReadOnlyFileRefusesItsCutAtTheFirstLin
     try {
       writeLineOfLength(*writer, 10);
       return 2;
-    } catch (const FailureReport& report) {
-      if (report.code() != failureNumber(Failure::writeDenied)) return 3;
-      if (report.operation() != FailureOperation::write || report.fileName() != path) return 4;
+    } catch (const Error& report) {
+      if (report.code() != failureCode(Failure::writeDenied)) return 3;
+      if (report.operation() != ErrorOperation::write || report.fileName() != path) return 4;
     }
     if (testing::closeEveryOpenFile() != 1) return 5;  // nothing left to hand over
     return 0;
@@ -292,9 +294,9 @@ TEST_F(ResultFilePermissionTest, AnEmptyReadOnlyFileRefusesTheFirstBlock) {
     try {
       TextRecordWriter::closeResultFile(writer);
       return 2;
-    } catch (const FailureReport& report) {
-      if (report.code() != failureNumber(Failure::writeDenied)) return 3;
-      if (report.operation() != FailureOperation::close || report.fileName() != path) return 4;
+    } catch (const Error& report) {
+      if (report.code() != failureCode(Failure::writeDenied)) return 3;
+      if (report.operation() != ErrorOperation::close || report.fileName() != path) return 4;
     }
     return openFiles().size() == 0 ? 0 : 5;
   });
@@ -328,9 +330,9 @@ TEST_F(ResultFilePermissionTest, AFolderWithoutWriteRightFailsTheCreation) {
     try {
       TextRecordWriter::openResultFile(path.c_str(), openFiles());
       return 2;
-    } catch (const FailureReport& report) {
-      if (report.code() != failureNumber(Failure::openAccessDenied)) return 3;
-      if (report.operation() != FailureOperation::open || report.fileName() != path) return 4;
+    } catch (const Error& report) {
+      if (report.code() != failureCode(Failure::openAccessDenied)) return 3;
+      if (report.operation() != ErrorOperation::open || report.fileName() != path) return 4;
     }
     return openFiles().size() == 0 ? 0 : 5;
   });

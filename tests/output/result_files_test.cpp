@@ -213,7 +213,7 @@ TEST_F(ResultFilesTest, RefusesResultsBeyondTheFiles) {
       writeResultFiles(result, folder.path());
       ADD_FAILURE() << c.what << " written";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), 6611) << c.what;
+      EXPECT_EQ(error.code(), ErrorCode::beyondResultFiles) << c.what;
     }
   }
   EXPECT_TRUE(folder.entries().empty());
@@ -225,7 +225,7 @@ TEST_F(ResultFilesTest, TheLibraryRefusesAFolderThatDoesNotExist) {
     writeResultFiles(result, folder / "missing");
     FAIL() << "written into a missing folder";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6416);
+    EXPECT_EQ(error.code(), ErrorCode::openNotFound);
     EXPECT_EQ(error.operation(), ErrorOperation::open);
   }
 }

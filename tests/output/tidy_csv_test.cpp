@@ -73,7 +73,7 @@ TEST(TidyCsv, ReplacesTheFileOnlyWhenComplete) {
     writeTidyCsv(result, folder / "missing" / "transiograms.csv");
     FAIL() << "written into a missing folder";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6416);
+    EXPECT_EQ(error.code(), ErrorCode::openNotFound);
     EXPECT_EQ(error.operation(), ErrorOperation::open);
   }
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"transiograms.csv"});

@@ -60,4 +60,4 @@ def test_fit_refuses_what_it_cannot_fit():
     lonely = vesculan.transiograms(np.array([[1, 0, 0]]), 1)
     with pytest.raises(vesculan.Error) as raised:
         lonely.fit("markov")
-    assert raised.value.code == 6613
+    assert raised.value.code is vesculan.ErrorCode.FIT_REFUSED

@@ -49,6 +49,6 @@ def test_results_of_another_shape_do_not_merge_and_a_tile_must_fit_its_block():
     cells = np.ones((5, 5), dtype=np.int8)
     with pytest.raises(vesculan.Error) as raised:
         vesculan.transiograms(cells, 1, max_lag=2).merged(vesculan.transiograms(cells, 1, max_lag=3))
-    assert raised.value.code == 6612
+    assert raised.value.code is vesculan.ErrorCode.RESULTS_NOT_MERGEABLE
     with pytest.raises(ValueError, match="does not fit its block"):
         vesculan.tile_transiograms(cells, (6, 2), 1, max_lag=2, class_count=1)

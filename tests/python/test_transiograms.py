@@ -221,15 +221,37 @@ def test_library_failures_raise_vesculan_error(tmp_path):
     with pytest.raises(vesculan.Error) as caught:
         result.write_result_files(tmp_path / "missing")
     assert isinstance(caught.value, RuntimeError)
+    assert caught.value.code is vesculan.ErrorCode.OPEN_NOT_FOUND
     assert caught.value.code == 6416
-    assert caught.value.report.startswith("\r\nrun-time error F6416: OPEN(")
+    assert caught.value.operation == "OPEN"
+    assert not caught.value.arithmetic
+    assert not hasattr(caught.value, "report")
     with pytest.raises(vesculan.Error) as caught:
         vesculan.read_sample_file(tmp_path / "none.txt")
-    assert caught.value.code in (6416, 6501)
+    assert caught.value.code in (vesculan.ErrorCode.OPEN_NOT_FOUND, vesculan.ErrorCode.END_OF_FILE)
     (tmp_path / "bad.txt").write_text("2 1\n1 2\n1 2.5\n")
     with pytest.raises(vesculan.Error) as caught:
         vesculan.read_sample_file(tmp_path / "bad.txt")
-    assert caught.value.code == 6101
+    assert caught.value.code is vesculan.ErrorCode.INVALID_INTEGER
+
+
+def test_error_codes_are_the_librarys_with_their_numbers():
+    codes = vesculan.ErrorCode
+    assert issubclass(codes, int)
+    cases = [("CANCELLED", 6607), ("BEYOND_BUDGET", 6608), ("ARGUMENT_OUT_OF_RANGE", 6609),
+             ("OPEN_NOT_FOUND", 6416), ("INVALID_INTEGER", 6101),
+             ("INVALID_OPERATION_FAULT", 16101), ("DIVISION_BY_ZERO_FAULT", 16103),
+             ("OVERFLOW_FAULT", 16104), ("OUT_OF_MEMORY", 6700)]
+    for name, value in cases:
+        assert codes[name] == value, name
+    assert len({member.value for member in codes}) == len(codes)
+    assert all(name.isupper() for name in codes.__members__)
+    assert codes.__module__ == "vesculan"
+    assert "code" in vesculan.Error.__doc__
+    # The type stubs name every member, in the order of their values.
+    stubs = pathlib.Path(vesculan.__file__).with_name("__init__.pyi").read_text()
+    stubbed = stubs.split("class ErrorCode(IntEnum):\n", 1)[1].split("\n\n", 1)[0]
+    assert [line.split()[0] for line in stubbed.splitlines()] == list(codes.__members__)
 
 
 def test_a_memory_budget_trades_speed_for_memory_and_refuses_what_cannot_fit():
@@ -242,7 +264,7 @@ def test_a_memory_budget_trades_speed_for_memory_and_refuses_what_cannot_fit():
     np.testing.assert_array_equal(tight.mean_distances, whole.mean_distances)
     with pytest.raises(vesculan.Error) as caught:
         vesculan.transiograms(codes, max_lag=80, memory_budget=2**20)
-    assert caught.value.code == 6608
+    assert caught.value.code is vesculan.ErrorCode.BEYOND_BUDGET
 
 
 def test_progress_callback_sees_the_count_and_its_exception_ends_it():

@@ -35,7 +35,7 @@ std::string failureOf(const RasterCells& cells) {
   try {
     (void)gridOf(cells);
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6617);
+    EXPECT_EQ(error.code(), ErrorCode::rasterValuesNotClasses);
     return error.what();
   }
   return "no failure";
@@ -134,7 +134,7 @@ TEST(ClassMapping, RefusesAWindowWithoutDataAndValuesItWasNotMadeOf) {
     (void)classGrid(makeCells(2, {11, 12}), ClassMapping({11, 21}));
     ADD_FAILURE() << "read";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6617);
+    EXPECT_EQ(error.code(), ErrorCode::rasterValuesNotClasses);
     EXPECT_EQ(std::string(error.what()),
               "the raster value 12 at raster column 6, row 7 is not one of the values the "
               "classes were numbered from");

@@ -83,7 +83,7 @@ TEST(RasterBand, RefusesWhatItCannotOpenOrRead) {
       (void)RasterBand(folder / c.file, c.band);
       ADD_FAILURE() << c.file << " opened";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(errorNumber(error.code()), c.code);
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
@@ -92,7 +92,7 @@ TEST(RasterBand, RefusesWhatItCannotOpenOrRead) {
     (void)band.read(RasterWindow{2, 0, 3, 1});
     ADD_FAILURE() << "read";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), 6609);
+    EXPECT_EQ(error.code(), ErrorCode::argumentOutOfRange);
     EXPECT_EQ(std::string(error.what()),
               "the window 2,0,3,1 does not lie inside the raster of 4 x 3 cells");
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
+#include "run/failure_report_layout.hpp"
 #include "run/numeric_environment.hpp"
 
 namespace vesculan {
@@ -45,9 +46,7 @@ TrapOutcome runTrapped(Computation computation) {
 }
 
 std::string expectedReport(Failure failure) {
-  char buffer[256];
-  return std::string(buffer, formatFailureReport(makeFailureReport(failure, FailureOperation::math),
-                                                 buffer, sizeof buffer));
+  return failureReportText(makeFailureReport(failure, ErrorOperation::math));
 }
 
 volatile double zero = 0.0;

@@ -60,7 +60,7 @@ int main(int argumentCount, char** arguments) {
     (void)vesculan::readSampleText("2 2\n1 2\n1 NA\n", "broken.txt");
   } catch (const std::exception& caught) {
     const auto* error = dynamic_cast<const vesculan::Error*>(&caught);
-    std::printf("refused: %d %s\n", error != nullptr ? error->code() : 0, caught.what());
+    std::printf("refused: %d %s\n", error != nullptr ? vesculan::errorNumber(error->code()) : 0, caught.what());
   }
   return 0;
 }

@@ -1,14 +1,10 @@
+#include "run/arithmetic_traps.hpp"
+
 #include <cfenv>
 #include <csignal>
 #include <cstring>
 
-#include "platform/floating_point.hpp"
-
-// The installation of the trap handler: the process's one SIGFPE handler and the function it
-// hands the fault to. Process-wide by nature, so it is built into the console program's
-// run-time library, not into the core library.
-
-namespace vesculan::platform {
+namespace vesculan {
 namespace {
 
 constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -53,5 +49,4 @@ void enableArithmeticTraps(ArithmeticFaultHandler handler) noexcept {
   feenableexcept(kTrappedExceptions);
 }
 
-
-}  // namespace vesculan::platform
+}  // namespace vesculan

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "output/result_file_format.hpp"
-#include "output/console_line.hpp"
-#include "output/console_writer.hpp"
 #include "output/line_layout.hpp"
+#include "output/result_file_format.hpp"
 #include "output/text_record_writer.hpp"
+#include "run/console_line.hpp"
+#include "run/console_writer.hpp"
 
 namespace vesculan {
 namespace {

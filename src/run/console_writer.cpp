@@ -1,4 +1,4 @@
-#include "output/console_writer.hpp"
+#include "run/console_writer.hpp"
 
 #include <new>
 
