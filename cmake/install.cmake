@@ -54,6 +54,10 @@ endif()
 # With shared libraries, the installed programs and module find them relative to themselves,
 # wherever the prefix is moved.
 if(BUILD_SHARED_LIBS)
+  # The raster library finds the core beside itself.
+  if(TARGET vesculan_raster)
+    set_property(TARGET vesculan_raster PROPERTY INSTALL_RPATH "$ORIGIN")
+  endif()
   foreach(program vesculan-omni vesculan-cli vesculan-omni-plot vesculan-omni-import)
     if(TARGET ${program})
       set_property(TARGET ${program} PROPERTY INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")

@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 python="$scratch/env/bin/python"
 # The build's files go to the scratch folder; the repository is only read.
 (cd "$root" && VESCULAN_PYTHON_BUILD_DIR="$scratch/build" \
-   "$scratch/env/bin/pip" install --quiet --no-build-isolation --no-index "$root")
+   "$scratch/env/bin/pip" install --quiet --root-user-action=ignore --no-build-isolation --no-index "$root")
 
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
