@@ -13,6 +13,9 @@ library=$1
 #   fix<N>), objects without members that are never written.
 allowed='^((guard variable for )?Eigen::internal::manage_caching_sizes\(.*\)::m_cacheSizes|Eigen::(all|last|lastp1|fix<-?[0-9]+>))$'
 allowed="^vesculan::fftwPlannerLock\(\)::(lock|setUp)$|$allowed"
+# - A shared library's start-up code: the object's own handle, the end of the transactional
+#   memory clone table and the flag that its destructors ran.
+allowed="^(__dso_handle|__TMC_END__|completed\.[0-9]+)$|$allowed"
 # Objects (flag O) in writable sections; read-only-after-relocation data (vtables, type
 # information, tables of pointers) and the compiler's references to exception type
 # information are no state.
