@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "vesculan/result_files.hpp"
+
 namespace vesculan {
 
 inline constexpr int32_t kMaxGridSide = 3000;  // columns and rows of the sample grid
-inline constexpr int32_t kMaxClasses = 35;     // class codes 1..35
-inline constexpr int32_t kMaxLags = 3000;      // lags 1..3000
+inline constexpr int32_t kMaxClasses = kResultFileMaxClasses;  // class codes 1..35
+inline constexpr int32_t kMaxLags = kResultFileMaxLags;        // lags 1..3000
 inline constexpr int32_t kNoDataCode = -9999;  // a cell without data (0 is one as well)
 
 // The single-precision number nearest 0.99 (0.9900000095367431640625); it enters the
