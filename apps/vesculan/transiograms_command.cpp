@@ -186,7 +186,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
 
   writeTidyCsv(staging, result, map.cellSize);
   stopIfInterrupted();
-  std::optional<FittedCurves> fitted;
+  std::optional<FigureFit> fitted;
   if (arguments.fitModel) {
     fitted = writeModelFit(staging, result, *arguments.fitModel, map);
     stopIfInterrupted();

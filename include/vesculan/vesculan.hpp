@@ -9,6 +9,7 @@
 // the library holds no mutable global state: threads may use it at once.
 
 #include "vesculan/error.hpp"
+#include "vesculan/figure.hpp"
 #include "vesculan/grid.hpp"
 #include "vesculan/lag_map.hpp"
 #include "vesculan/models.hpp"
