@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "vesculan/models.hpp"
+#include "vesculan/result_files.hpp"
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan {
@@ -100,6 +101,12 @@ struct FigureContent {
 // per fit at the same lags. Throws Error (argument out of range) for a class the result does
 // not hold.
 FigureData figureOf(const Transiograms& result, const FigureContent& content = {});
+
+// The figure of the result files of a run: one omnidirectional series per class pair, lags
+// without pairs left without a value, the classes numbered as in the files. classes: the
+// classes to show, rising; empty shows every class. Throws Error 6615 for a class the files do
+// not hold.
+FigureData figureOf(const ResultFileSet& files, const std::vector<int32_t>& classes = {});
 
 // --- drawing --------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "figure/lag_map_figure.hpp"
 #include "figure/plot_files.hpp"
 #include "figure/svg_figure.hpp"
+#include "figure/transiogram_figure_data.hpp"
 #include "model/failure_report.hpp"
 #include "vesculan/figure.hpp"
 
@@ -131,6 +132,10 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
     }
   }
   return data;
+}
+
+FigureData figureOf(const ResultFileSet& files, const std::vector<int32_t>& classes) {
+  return plot::figureDataOf(files, classes);
 }
 
 std::string renderTransiogramFigure(const FigureData& data,

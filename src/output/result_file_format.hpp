@@ -16,7 +16,7 @@
 
 namespace vesculan::result_file_format {
 
-inline constexpr int32_t kFileCount = 4;
+inline constexpr int32_t kFileCount = kResultFileCount;
 inline constexpr int32_t kRowsPerFile = 8;
 // The largest class count and lag count the files can show.
 inline constexpr int32_t kMaxClasses = kResultFileMaxClasses;

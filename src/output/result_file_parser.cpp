@@ -443,3 +443,11 @@ TransiogramSet readResultFiles(const std::string& folder) {
 }
 
 }  // namespace vesculan::plot
+
+namespace vesculan {
+
+ResultFileSet readResultFiles(const std::filesystem::path& folder) {
+  return plot::readResultFiles(folder.string());
+}
+
+}  // namespace vesculan

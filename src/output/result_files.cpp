@@ -161,3 +161,16 @@ void writeResultFiles(const Transiograms& result, const std::filesystem::path& f
 }
 
 }  // namespace vesculan
+
+namespace vesculan {
+
+const char* resultFileName(int number) {
+  if (number < 1 || number > result_file_format::kFileCount) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "no result file " + std::to_string(number) + ": they are numbered 1 to " +
+                        std::to_string(result_file_format::kFileCount));
+  }
+  return result_file_format::fileName(number);
+}
+
+}  // namespace vesculan
