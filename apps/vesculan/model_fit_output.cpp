@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "output/json_writer.hpp"
+#include "json_writer.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
 #include "vesculan/models.hpp"

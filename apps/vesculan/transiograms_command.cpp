@@ -9,7 +9,7 @@
 #include "figure_output.hpp"
 #include "loaded_map.hpp"
 #include "model/failure_report.hpp"
-#include "output/tidy_csv.hpp"
+#include "vesculan/tidy_csv.hpp"
 #include "output_staging.hpp"
 #include "platform/folder_operations.hpp"
 #include "interrupt_request.hpp"

@@ -463,6 +463,14 @@ PYBIND11_MODULE(_core, module) {
       py::arg("threads"), py::arg("memory_budget") = 0,
       "Counts the tile at the top left of a block of cells (the tile and its halo to the "
       "south and east): the pairs whose bounding box has its north-west corner in the tile.");
+  module.def(
+      "tidy_csv_columns",
+      [] {
+        std::vector<std::string> names;
+        for (const std::string_view name : vesculan::kTidyCsvColumns) names.emplace_back(name);
+        return names;
+      },
+      "The columns of the tidy table, in order.");
   module.def("default_max_lag",
              py::overload_cast<int, int, int>(&vesculan::defaultMaxLag), py::arg("columns"),
              py::arg("rows"), py::arg("width"),
