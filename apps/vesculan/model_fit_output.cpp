@@ -33,9 +33,7 @@ void writeVector(JsonWriter& json, int classCount, Entry entry) {
 }
 
 BasicModelKind basicKindOf(const std::string& model) {
-  if (model == "spherical") return BasicModelKind::spherical;
-  if (model == "gaussian") return BasicModelKind::gaussian;
-  return BasicModelKind::exponential;
+  return basicModelKindNamed(model).value_or(BasicModelKind::exponential);
 }
 
 }  // namespace

@@ -311,12 +311,10 @@ MarkovChainModel fitMarkov(const Transiograms& result, int direction, std::optio
 
 BasicModels fitBasic(const Transiograms& result, const std::string& kind, int direction,
                      std::optional<int> maxLag) {
-  BasicModelKind modelKind = BasicModelKind::exponential;
-  if (kind == "spherical") modelKind = BasicModelKind::spherical;
-  else if (kind == "gaussian") modelKind = BasicModelKind::gaussian;
-  else if (kind != "exponential") throw py::value_error("no basic model named '" + kind + "'");
+  const std::optional<BasicModelKind> modelKind = basicModelKindNamed(kind);
+  if (!modelKind) throw py::value_error("no basic model named '" + kind + "'");
   py::gil_scoped_release withoutGil;
-  return fitBasicModels(result, modelKind, fitOptionsOf(direction, maxLag, false));
+  return fitBasicModels(result, *modelKind, fitOptionsOf(direction, maxLag, false));
 }
 
 template <typename Value>

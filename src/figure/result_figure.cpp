@@ -36,18 +36,6 @@ std::string defaultTitleOf(const Transiograms& result) {
   return "Omnidirectional experimental transiograms";
 }
 
-std::string basicModelName(BasicModelKind kind) {
-  switch (kind) {
-    case BasicModelKind::spherical:
-      return "spherical";
-    case BasicModelKind::gaussian:
-      return "gaussian";
-    case BasicModelKind::exponential:
-      break;
-  }
-  return "exponential";
-}
-
 // A fit's series of one panel, at the lags of the panel's first series.
 FigureSeries fittedSeries(const FigureFit& fit, const FigureSeries& first, int from, int to) {
   FigureSeries fitted;
@@ -76,7 +64,7 @@ FigureFit figureFitOf(const MarkovChainModel& model) {
 
 FigureFit figureFitOf(const BasicModels& models) {
   auto kept = std::make_shared<BasicModels>(models);
-  return {basicModelName(models.kind()) + " models",
+  return {std::string(basicModelName(models.kind())) + " models",
           [kept](int from, int to, double h) { return kept->probability(from, to, h); }};
 }
 
