@@ -35,7 +35,8 @@ const char* resultFileName(int number);
 // its row of that lag as zeros, and the set marks it as without pairs.
 class ResultFileSet {
  public:
-  // classCount 1 and up, lagWidth 1 and up, lagCount 0 and up; every value starts at 0.
+  // classCount 1 and up, lagWidth 1 and up, lagCount 0 and up; every value starts at 0. A
+  // size, class or lag out of range throws Error (argument out of range).
   ResultFileSet(int32_t classCount, int32_t lagWidth, int32_t lagCount);
 
   int32_t classCount() const { return classCount_; }

@@ -1,8 +1,8 @@
 #include "output/transiogram_set.hpp"
 
+#include "model/failure_report.hpp"
 #include "output/result_file_format.hpp"
 
-#include <stdexcept>
 #include <string>
 
 namespace vesculan {
@@ -10,9 +10,9 @@ namespace vesculan {
 ResultFileSet::ResultFileSet(int32_t classCount, int32_t lagWidth, int32_t lagCount)
     : classCount_(classCount), lagWidth_(lagWidth), lagCount_(lagCount) {
   if (classCount < 1 || lagWidth < 1 || lagCount < 0) {
-    throw std::invalid_argument("ResultFileSet: class count " + std::to_string(classCount) +
-                                ", width " + std::to_string(lagWidth) + ", lag count " +
-                                std::to_string(lagCount));
+    throw makeError(Failure::argumentOutOfRange,
+                    "result files of class count " + std::to_string(classCount) + ", width " +
+                        std::to_string(lagWidth) + ", lag count " + std::to_string(lagCount));
   }
   classProportions_.assign(static_cast<size_t>(classCount), 0.0);
   probabilities_.assign(static_cast<size_t>(classCount) * static_cast<size_t>(classCount) *
@@ -23,8 +23,8 @@ ResultFileSet::ResultFileSet(int32_t classCount, int32_t lagWidth, int32_t lagCo
 
 size_t ResultFileSet::proportionIndex(int32_t classIndex) const {
   if (classIndex < 1 || classIndex > classCount_) {
-    throw std::out_of_range("class " + std::to_string(classIndex) + " of " +
-                            std::to_string(classCount_));
+    throw makeError(Failure::argumentOutOfRange, "no class " + std::to_string(classIndex) +
+                                                     " of " + std::to_string(classCount_));
   }
   return static_cast<size_t>(classIndex - 1);
 }
@@ -33,7 +33,8 @@ size_t ResultFileSet::probabilityIndex(int32_t fromClass, int32_t toClass, int32
   const size_t from = proportionIndex(fromClass);
   const size_t to = proportionIndex(toClass);
   if (lag < 0 || lag > lagCount_) {
-    throw std::out_of_range("lag " + std::to_string(lag) + " of " + std::to_string(lagCount_));
+    throw makeError(Failure::argumentOutOfRange,
+                    "no lag " + std::to_string(lag) + " of " + std::to_string(lagCount_));
   }
   const size_t lags = static_cast<size_t>(lagCount_) + 1;
   return (from * static_cast<size_t>(classCount_) + to) * lags + static_cast<size_t>(lag);
