@@ -4,16 +4,13 @@
 #include <optional>
 #include <string_view>
 
-#include "output/result_file_format.hpp"
-#include "figure/class_list.hpp"
-#include "figure/plot_error.hpp"
-#include "output/result_file_parser.hpp"
+#include "class_list.hpp"
+#include "usage_error.hpp"
+#include "vesculan/result_files.hpp"
 
 namespace vesculan::plot {
 
 namespace {
-
-namespace format = result_file_format;
 
 // The value of an option given as "--name VALUE" or "--name=VALUE"; advances index past it.
 std::optional<std::string> optionValue(const std::vector<std::string>& arguments, size_t& index,
@@ -103,7 +100,9 @@ PlotCommand parsePlotCommandLine(const std::vector<std::string>& arguments) {
 
 std::string figurePath(const PlotCommand& command) {
   if (!command.outputPath.empty()) return command.outputPath;
-  return resultFilePath(command.folder, kFigureFileName);
+  if (command.folder.empty()) return kFigureFileName;
+  if (command.folder.back() == '/') return command.folder + kFigureFileName;
+  return command.folder + "/" + kFigureFileName;
 }
 
 std::string plotUsageText() {
@@ -120,9 +119,9 @@ std::string plotUsageText() {
          "A lag at which a from-class had no pair of cells (its row shows only zeros there)\n"
          "is a gap in the curves. The figure fits itself to the width of a browser window.\n"
          "\n"
-         "It reads " + format::fileName(1) + " in DIR (default: the working directory) and, as the\n"
-         "number of classes in its header requires, " + format::fileName(2) + " to " +
-         format::fileName(format::kFileCount) + ".\n"
+         "It reads " + resultFileName(1) + " in DIR (default: the working directory) and, as the\n"
+         "number of classes in its header requires, " + resultFileName(2) + " to " +
+         resultFileName(kResultFileCount) + ".\n"
          "\n"
          "Options:\n"
          "  --output FILE    write the figure to FILE instead of DIR/" + kFigureFileName + "\n"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "figure/figure_layout.hpp"
+#include "vesculan/figure.hpp"
 
 namespace vesculan::plot {
 

@@ -15,7 +15,7 @@ struct PlotSummary {
   int32_t lagCount = 0;
 };
 
-// Throws PlotError when the result files cannot be read or the figure cannot be written;
+// Throws Error when the result files cannot be read or the figure cannot be written;
 // the figure's place is then left as it was.
 PlotSummary drawTransiogramFigure(const PlotCommand& command);
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "command_line.hpp"
-#include "figure/plot_error.hpp"
 #include "plot_run.hpp"
+#include "usage_error.hpp"
+#include "vesculan/error.hpp"
 
 #ifndef VESCULAN_VERSION
 #define VESCULAN_VERSION "unknown"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     return complain(std::string(error.what()) + " (see " + kPlotProgramName + " --help)",
                     kExitUsage);
-  } catch (const PlotError& error) {
+  } catch (const vesculan::Error& error) {
     return complain(error.what(), kExitFailure);
   } catch (const std::bad_alloc&) {
     return complain("out of memory", kExitFailure);

@@ -5,10 +5,9 @@
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
 #include "interrupt_request.hpp"
-#include "figure/lag_map_figure.hpp"
-#include "figure/plot_error.hpp"
 #include "transiogram_figure.hpp"
 #include "vesculan/error.hpp"
+#include "vesculan/figure.hpp"
 #include "vesculan/lag_map.hpp"
 
 namespace vesculan::cli {
@@ -33,13 +32,13 @@ std::string lagMapFigure(const LagMap& lagMap, const LoadedMap& map,
   if (drawn.empty()) {
     for (int code = 1; code <= classCount; ++code) drawn.push_back(code);
   }
-  plot::LagMapData data;
+  LagMapData data;
   data.title = "Lag maps of " + fileNameOf(arguments.input);
   data.subtitle = "offsets up to " + std::to_string(maxOffset) + " cells";
   data.maxOffset = maxOffset;
   data.cellSize = map.cellSize;
   data.unit = map.unit.value_or("");
-  std::vector<plot::ClassPair> pairs;
+  std::vector<ClassPair> pairs;
   for (const int code : drawn) {
     const ClassDescription& described = map.classes[static_cast<size_t>(code - 1)];
     data.classes.push_back({code, described.name.value_or(""), 0});
@@ -48,7 +47,7 @@ std::string lagMapFigure(const LagMap& lagMap, const LoadedMap& map,
   for (const int from : drawn) {
     for (const int to : drawn) {
       if (arguments.figure.classes.empty() && from != to) continue;
-      plot::LagMapPanel panel;
+      LagMapPanel panel;
       panel.fromClass = from;
       panel.toClass = to;
       for (int dr = -maxOffset; dr <= maxOffset; ++dr) {
@@ -60,21 +59,23 @@ std::string lagMapFigure(const LagMap& lagMap, const LoadedMap& map,
       data.panels.push_back(std::move(panel));
     }
   }
-  return plot::renderLagMapFigure(data, pairs);
+  return renderLagMapFigure(data, pairs);
 }
 
 }  // namespace
 
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
                  const std::string& input, const FigureOptions& figure,
-                 const FittedCurves* fitted) {
+                 const FigureFit* fitted) {
   std::string document;
   try {
-    plot::FigureData data = figureDataOfResult(result, map.classes, figure,
-                                               figureTitleFor(input), map.cellSize, map.unit);
-    if (fitted != nullptr) addFittedCurves(data, *fitted);
-    document = renderTransiogramFigure(data, figure);
-  } catch (const plot::PlotError& error) {
+    std::vector<FigureFit> fits;
+    if (fitted != nullptr) fits.push_back(*fitted);
+    document = drawTransiogramFigure(figureDataOfResult(result, map.classes, figure,
+                                                        figureTitleFor(input), map.cellSize,
+                                                        map.unit, fits),
+                                     figure);
+  } catch (const Error& error) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
   }
   staging.writeOutput("transiograms.svg", document);
@@ -100,7 +101,7 @@ void writeLagMap(OutputStaging& staging, const LoadedMap& map,
   std::string document;
   try {
     document = lagMapFigure(*lagMap, map, arguments);
-  } catch (const plot::PlotError& error) {
+  } catch (const Error& error) {
     throw CliFailure(std::string("cannot draw the lag map: ") + error.what());
   }
   staging.writeOutput("lag-map.svg", document);

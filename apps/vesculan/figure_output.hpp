@@ -15,7 +15,7 @@ namespace vesculan::cli {
 // CliFailure.
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
                  const std::string& input, const FigureOptions& figure,
-                 const FittedCurves* fitted = nullptr);
+                 const FigureFit* fitted = nullptr);
 
 // Counts the lag map of the offsets up to --lag-map in each direction and writes
 // lag-map.csv and lag-map.svg (the auto-transiograms' heatmaps, or every pair of the classes

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "output/json_writer.hpp"
+#include "json_writer.hpp"
 #include "vesculan/error.hpp"
+#include "vesculan/figure.hpp"
 #include "vesculan/models.hpp"
 
 namespace vesculan::cli {
@@ -32,14 +33,12 @@ void writeVector(JsonWriter& json, int classCount, Entry entry) {
 }
 
 BasicModelKind basicKindOf(const std::string& model) {
-  if (model == "spherical") return BasicModelKind::spherical;
-  if (model == "gaussian") return BasicModelKind::gaussian;
-  return BasicModelKind::exponential;
+  return basicModelKindNamed(model).value_or(BasicModelKind::exponential);
 }
 
 }  // namespace
 
-FittedCurves writeModelFit(OutputStaging& staging, const Transiograms& result,
+FigureFit writeModelFit(OutputStaging& staging, const Transiograms& result,
                            const std::string& model, const LoadedMap& map) {
   const int classes = result.classCount();
   const Direction direction = result.direction(0);
@@ -54,7 +53,7 @@ FittedCurves writeModelFit(OutputStaging& staging, const Transiograms& result,
       .value("the sum over lags 1 to " + std::to_string(result.lagCount()) +
              " and class pairs (i, j) of from_pairs(i, lag) * (p_ij(lag) - model_ij(h))^2, h "
              "the lag's mean distance in cell widths");
-  FittedCurves curves;
+  FigureFit curves;
   try {
     if (model == "markov") {
       auto fitted = std::make_shared<MarkovChainModel>(fitMarkovChain(result, {}));
@@ -74,10 +73,7 @@ FittedCurves writeModelFit(OutputStaging& staging, const Transiograms& result,
         json.key("mean_lengths_in_units");
         writeVector(json, classes, [&](int k) { return fitted->meanLength(k) * size; });
       }
-      curves.name = "Markov chain model";
-      curves.probability = [fitted](int from, int to, double h) {
-        return fitted->probability(from, to, h);
-      };
+      curves = figureFitOf(*fitted);
     } else {
       auto fitted =
           std::make_shared<BasicModels>(fitBasicModels(result, basicKindOf(model), {}));
@@ -89,10 +85,7 @@ FittedCurves writeModelFit(OutputStaging& staging, const Transiograms& result,
         json.key("ranges_in_units");
         writeMatrix(json, classes, [&](int i, int j) { return fitted->range(i, j) * size; });
       }
-      curves.name = model + " models";
-      curves.probability = [fitted](int from, int to, double h) {
-        return fitted->probability(from, to, h);
-      };
+      curves = figureFitOf(*fitted);
     }
   } catch (const Error& error) {
     throw CliFailure(std::string("cannot fit the ") + model + " model: " + error.what());
@@ -100,25 +93,6 @@ FittedCurves writeModelFit(OutputStaging& staging, const Transiograms& result,
   json.endObject();
   staging.writeOutput("fit.json", json.text());
   return curves;
-}
-
-void addFittedCurves(plot::FigureData& figure, const FittedCurves& curves) {
-  const size_t classes = figure.classes.size();
-  for (size_t row = 0; row < classes; ++row) {
-    for (size_t column = 0; column < classes; ++column) {
-      std::vector<plot::FigureSeries>& panel = figure.series[row * classes + column];
-      if (panel.empty()) continue;
-      plot::FigureSeries fitted;
-      fitted.direction = curves.name + " (fitted)";
-      for (const plot::SeriesPoint& point : panel.front().points) {
-        fitted.points.push_back({point.lag, point.lagCentre,
-                                 curves.probability(figure.classes[row].code,
-                                                    figure.classes[column].code,
-                                                    point.lagCentre)});
-      }
-      panel.push_back(std::move(fitted));
-    }
-  }
 }
 
 }  // namespace vesculan::cli

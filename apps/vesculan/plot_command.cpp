@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "cli_failure.hpp"
-#include "platform/replacing_file.hpp"
-#include "figure/plot_error.hpp"
+#include "vesculan/error.hpp"
+#include "vesculan/files.hpp"
 #include "result_folder.hpp"
 #include "transiogram_figure.hpp"
 
@@ -14,15 +14,15 @@ void runPlotCommand(const PlotArguments& arguments) {
   const StoredResults stored = readResultFolder(arguments.folder);
   std::string document;
   try {
-    document = renderTransiogramFigure(
+    document = drawTransiogramFigure(
         figureDataOfResult(stored.result, stored.classes, arguments.figure,
                            figureTitleFor(stored.input), stored.cellSize, stored.unit),
         arguments.figure, arguments.maxLag);
-  } catch (const plot::PlotError& error) {
+  } catch (const Error& error) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
   }
   const std::string target = arguments.output.value_or(arguments.folder + "/transiograms.svg");
-  platform::ReplacingFile file;
+  OutputFile file;
   int error = file.create(target);
   if (error == 0) error = file.write(document);
   if (error == 0) error = file.finishWriting();

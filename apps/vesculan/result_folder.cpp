@@ -1,25 +1,23 @@
 #include "result_folder.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string_view>
 #include <utility>
 
 #include "cli_failure.hpp"
 #include "json_value.hpp"
-#include "output/tidy_csv.hpp"
-#include "platform/whole_file.hpp"
+#include "vesculan/files.hpp"
 #include "vesculan/error.hpp"
+#include "vesculan/tidy_csv.hpp"
 
 namespace vesculan::cli {
 namespace {
 
 std::string readOutput(const std::string& folder, const std::string& name) {
   const std::string path = folder + "/" + name;
-  platform::WholeFileContent content = platform::readWholeRegularFile(path, SIZE_MAX);
-  if (content.outcome != platform::WholeFileOutcome::read) {
+  WholeFileContent content = vesculan::readWholeFile(path, SIZE_MAX);
+  if (content.outcome != WholeFileOutcome::read) {
     const std::string reason =
         content.error != 0 ? std::strerror(content.error) : std::string("not a regular file");
     throw CliFailure("cannot read '" + path + "': " + reason +
@@ -72,106 +70,29 @@ SummaryFacts readSummary(const std::string& folder) {
   return facts;
 }
 
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-    if (comma == std::string_view::npos) return fields;
-    start = comma + 1;
-  }
-}
-
-template <typename Number>
-bool read(std::string_view text, Number& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-struct TableRow {
-  int direction;
-  int from, to, lag;
-  int64_t pairs;
-  std::optional<double> meanDistance;
-};
-
 }  // namespace
 
 StoredResults readResultFolder(const std::string& folder) {
   SummaryFacts summary = readSummary(folder);
   const std::string path = folder + "/transiograms.csv";
   const std::string table = readOutput(folder, "transiograms.csv");
-  if (!table.starts_with(kTidyCsvHeader)) {
-    throw CliFailure(path + ":1: not the table vesculan writes; run vesculan transiograms again");
-  }
   const int classCount = static_cast<int>(summary.classes.size());
-  std::vector<Direction> directions;
-  std::map<std::pair<std::string, std::string>, int> directionIndex;
-  std::vector<TableRow> rows;
-  int lagCount = 0;
-  size_t lineStart = kTidyCsvHeader.size();
-  int64_t lineNumber = 1;
-  while (lineStart < table.size()) {
-    ++lineNumber;
-    size_t lineEnd = table.find('\n', lineStart);
-    if (lineEnd == std::string::npos) lineEnd = table.size();
-    const std::string_view line(table.data() + lineStart, lineEnd - lineStart);
-    lineStart = lineEnd + 1;
-    const std::vector<std::string_view> fields = fieldsOf(line);
-    TableRow row{};
-    double meanDistance = 0;
-    const bool omni = fields.size() == 11 && fields[0] == "omni";
-    Direction sector;
-    const bool valid =
-        fields.size() == 11 &&
-        (omni || (read(fields[0], sector.azimuth) && read(fields[1], sector.tolerance))) &&
-        read(fields[2], row.from) && read(fields[3], row.to) && read(fields[4], row.lag) &&
-        read(fields[8], row.pairs) && row.from >= 1 && row.from <= classCount && row.to >= 1 &&
-        row.to <= classCount && row.lag >= 1 && row.lag <= 1 << 20 &&
-        (fields[6].empty() || read(fields[6], meanDistance));
-    if (!valid) {
-      throw CliFailure(
-          path + ":" + std::to_string(lineNumber) +
-          ": not a line of the table vesculan writes; run vesculan transiograms again");
-    }
-    if (!fields[6].empty()) row.meanDistance = meanDistance;
-    const auto key = std::make_pair(std::string(fields[0]), std::string(fields[1]));
-    auto [entry, added] = directionIndex.emplace(key, static_cast<int>(directions.size()));
-    if (added) directions.push_back(omni ? Direction{0, 180} : sector);
-    row.direction = entry->second;
-    lagCount = std::max(lagCount, row.lag);
-    rows.push_back(row);
-  }
-  if (rows.empty()) {
-    throw CliFailure(path + ": the table holds no line; run vesculan transiograms again");
-  }
   TransiogramCounts counts;
-  counts.classCount = classCount;
-  counts.lagCount = lagCount;
+  try {
+    counts = readTidyCsv(table, classCount);
+  } catch (const Error& error) {
+    if (error.line() == 1) {
+      throw CliFailure(path +
+                       ":1: not the table vesculan writes; run vesculan transiograms again");
+    }
+    if (error.line() == 0) {
+      throw CliFailure(path + ": the table holds no line; run vesculan transiograms again");
+    }
+    throw CliFailure(
+        path + ":" + std::to_string(error.line()) +
+        ": not a line of the table vesculan writes; run vesculan transiograms again");
+  }
   counts.width = summary.width;
-  counts.directions = directions;
-  const size_t lags = static_cast<size_t>(lagCount);
-  const size_t classes = static_cast<size_t>(classCount);
-  counts.pairs.assign(directions.size() * classes * classes * lags, 0);
-  counts.lagPairs.assign(directions.size() * lags, 0);
-  counts.distanceSums.assign(directions.size() * lags, 0);
-  std::vector<double> meanDistances(directions.size() * lags, 0);
-  for (const TableRow& row : rows) {
-    const size_t lagAt =
-        static_cast<size_t>(row.direction) * lags + static_cast<size_t>(row.lag - 1);
-    counts
-        .pairs[((static_cast<size_t>(row.direction) * classes + static_cast<size_t>(row.from - 1)) *
-                    classes +
-                static_cast<size_t>(row.to - 1)) *
-                   lags +
-               static_cast<size_t>(row.lag - 1)] = row.pairs;
-    counts.lagPairs[lagAt] += row.pairs;
-    if (row.meanDistance) meanDistances[lagAt] = *row.meanDistance;
-  }
-  for (size_t index = 0; index < counts.distanceSums.size(); ++index) {
-    counts.distanceSums[index] = meanDistances[index] * static_cast<double>(counts.lagPairs[index]);
-  }
   counts.classCells = summary.classCells;
   counts.validCells = summary.validCells;
   try {

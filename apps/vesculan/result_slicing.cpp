@@ -33,6 +33,7 @@ Transiograms sliceResult(const Transiograms& result, const std::vector<int>& dir
   }
   counts.classCells.assign(result.classCellCounts().begin(), result.classCellCounts().end());
   counts.validCells = result.validCells();
+  counts.mapLagCount = result.mapLagCount();
   return Transiograms::fromCounts(std::move(counts));
 }
 

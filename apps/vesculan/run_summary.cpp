@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "output/json_writer.hpp"
+#include "json_writer.hpp"
 
 namespace vesculan::cli {
 namespace {

@@ -8,11 +8,9 @@
 
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
-#include "estimate/lag_binning.hpp"
 #include "figure_output.hpp"
-#include "lag_choice.hpp"
 #include "loaded_map.hpp"
-#include "output/tidy_csv.hpp"
+#include "vesculan/tidy_csv.hpp"
 #include "output_staging.hpp"
 #include "folder_operations.hpp"
 #include "interrupt_request.hpp"
@@ -26,10 +24,6 @@
 
 namespace vesculan::cli {
 namespace {
-
-// The console program's result files take at most these.
-constexpr int kResultFileClasses = 35;
-constexpr int kResultFileLags = 3000;
 
 void stopIfInterrupted() {
   if (platform::interruptRequested()) throw Interrupted();
@@ -56,17 +50,17 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
     plan.reportedDirections.push_back(index);
   }
   plan.reportedLags =
-      arguments.maxLag.value_or(defaultMaxLag(grid.columns(), grid.rows(), arguments.width));
+      arguments.maxLag.value_or(defaultMaxLag(grid, arguments.width));
   plan.countedLags = plan.reportedLags;
   if (arguments.legacyFiles) {
-    if (grid.classCount() > kResultFileClasses) {
-      throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileClasses) +
+    if (grid.classCount() > kResultFileMaxClasses) {
+      throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileMaxClasses) +
                        " classes, and the map has " + std::to_string(grid.classCount()) +
                        "; leave --legacy-files out");
     }
-    plan.resultFileLags = computeLagCount(grid.columns(), grid.rows(), arguments.width);
-    if (plan.resultFileLags > kResultFileLags || plan.resultFileLags < 1) {
-      throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileLags) +
+    plan.resultFileLags = consoleLagCount(grid, arguments.width);
+    if (plan.resultFileLags > kResultFileMaxLags || plan.resultFileLags < 1) {
+      throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileMaxLags) +
                        " lags, and the map at width " + std::to_string(arguments.width) + " has " +
                        std::to_string(plan.resultFileLags) +
                        "; give a larger --width or leave --legacy-files out");
@@ -194,7 +188,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
 
   writeTidyCsv(staging, result, map.cellSize);
   stopIfInterrupted();
-  std::optional<FittedCurves> fitted;
+  std::optional<FigureFit> fitted;
   if (arguments.fitModel) {
     fitted = writeModelFit(staging, result, *arguments.fitModel, map);
     stopIfInterrupted();

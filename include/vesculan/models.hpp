@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "vesculan/transiograms.hpp"
@@ -29,6 +30,11 @@ struct TransiogramFitData {
 };
 
 enum class BasicModelKind { exponential, spherical, gaussian };
+
+// The kinds' names: "exponential", "spherical", "gaussian"; and the kind of a name (empty for
+// any other).
+const char* basicModelName(BasicModelKind kind);
+std::optional<BasicModelKind> basicModelKindNamed(std::string_view name);
 
 struct FitOptions {
   // The direction of the transiograms to fit; TransiogramFitData holds one direction

@@ -1,12 +1,22 @@
 #pragma once
 // The results as one tidy table, for spreadsheets, R and pandas.
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan {
+
+// The table's columns, in order, and its header line.
+inline constexpr std::array<std::string_view, 11> kTidyCsvColumns = {
+    "direction", "tolerance",     "from",     "to",         "lag", "h",
+    "mean_distance", "distance", "pairs", "from_pairs", "p"};
+inline constexpr std::string_view kTidyCsvHeader =
+    "direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p\n";
 
 // Writes file: the header line
 //   direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p
@@ -19,5 +29,16 @@ namespace vesculan {
 // when complete. Throws Error.
 void writeTidyCsv(const Transiograms& result, const std::filesystem::path& file,
                   std::optional<double> cellSize = {});
+
+// The same bytes handed to sink in pieces of a few tens of kilobytes.
+void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
+                    const std::function<void(std::string_view bytes)>& sink);
+
+// The counts a table holds, read back from its bytes, for classes 1..classCount: the
+// directions in the order of their first line, the lags up to the largest, the pair counts,
+// and the distance sums as each lag's mean distance times its pairs. The table does not hold
+// the width, the class cells or the valid cells (0 and empty here). Throws Error 6614 at the
+// line at fault (line 1: not the header; line 0: no line below the header).
+TransiogramCounts readTidyCsv(std::string_view table, int classCount);
 
 }  // namespace vesculan

@@ -14,6 +14,10 @@
 
 namespace vesculan {
 
+// The tolerance widths a count takes, in cell widths.
+inline constexpr int kSmallestLagWidth = 1;
+inline constexpr int kLargestLagWidth = 100;
+
 // A sector of azimuths: [azimuth - tolerance, azimuth + tolerance), in degrees clockwise
 // from north (the first row of the grid), modulo 360. A tolerance of 180 is the whole
 // circle: the omnidirectional transiograms.
@@ -24,7 +28,7 @@ struct Direction {
 
 struct EstimateOptions {
   int width = 1;                               // the tolerance width in cell widths, 1..100
-  std::optional<int> maxLag;                   // report lags 1..maxLag; default: the console program's lag count
+  std::optional<int> maxLag;                   // report lags 1..maxLag; default: consoleLagCount
   std::vector<Direction> directions;           // empty: one omnidirectional direction
   int threads = 0;                             // 0: every core the process may use
   std::size_t memoryBudgetBytes = 0;           // 0: the default budget
@@ -44,6 +48,7 @@ struct TransiogramCounts {
   std::vector<int64_t> lagPairs;      // [direction][lag - 1]: its pairs of every class pair
   std::vector<int64_t> classCells;    // [class - 1]
   int64_t validCells = 0;             // cells with data, codes above the classes included
+  int mapLagCount = 0;                // every lag of the counted map (consoleLagCount); 0: unknown
 };
 
 class Transiograms {
@@ -70,6 +75,9 @@ class Transiograms {
   double proportion(int classCode) const;
   int64_t classCells(int classCode) const;
   int64_t validCells() const noexcept { return validCells_; }
+  // Every lag the counted map holds at this width (consoleLagCount of its grid); 0 when not
+  // known (a tile's result, counts given without it, the sum of results of other maps).
+  int mapLagCount() const noexcept { return mapLagCount_; }
   int64_t pairs(int from, int to, int lag, int direction = 0) const;
   // The row total: pairs(from, to, lag, direction) summed over to = 1..classCount.
   int64_t fromPairs(int from, int lag, int direction = 0) const;
@@ -99,7 +107,22 @@ class Transiograms {
   std::vector<int64_t> lagPairs_;     // pairs per direction and lag, all class pairs
   std::vector<int64_t> classCells_;
   int64_t validCells_ = 0;
+  int mapLagCount_ = 0;
 };
+
+// The lags reported by default by the command vesculan, Python and vesculan.dask: the largest
+// lag whose centre (lag * width - width / 2) lies at most half the distance between the first
+// and the last cell centre along the grid's shorter side (along its longer side for a grid of
+// one row or one column), and at least 1. Beyond it a lag's pairs can only come from the
+// map's edges. Throws Error for a width outside 1..100 or a side below 1.
+int defaultMaxLag(const Grid& grid, int width);
+int defaultMaxLag(int columns, int rows, int width);
+
+// Every lag the grid holds, the console program's lag count and what estimate counts without
+// maxLag: the distance between the centres of the first and the last cell over the width,
+// rounded to the nearest integer. Throws Error as defaultMaxLag does.
+int consoleLagCount(const Grid& grid, int width);
+int consoleLagCount(int columns, int rows, int width);
 
 // Throws Error: a width outside 1..100, a maxLag below 1, a direction out of range, a grid
 // without a valid cell, a job beyond the memory budget (6608), a cancelled count (6607).

@@ -11,6 +11,7 @@
 
 #include "vesculan/error.hpp"
 #include "vesculan/files.hpp"
+#include "vesculan/figure.hpp"
 #include "vesculan/grid.hpp"
 #include "vesculan/lag_map.hpp"
 #include "vesculan/models.hpp"

@@ -318,12 +318,10 @@ MarkovChainModel fitMarkov(const Transiograms& result, int direction, std::optio
 
 BasicModels fitBasic(const Transiograms& result, const std::string& kind, int direction,
                      std::optional<int> maxLag) {
-  BasicModelKind modelKind = BasicModelKind::exponential;
-  if (kind == "spherical") modelKind = BasicModelKind::spherical;
-  else if (kind == "gaussian") modelKind = BasicModelKind::gaussian;
-  else if (kind != "exponential") throw py::value_error("no basic model named '" + kind + "'");
+  const std::optional<BasicModelKind> modelKind = basicModelKindNamed(kind);
+  if (!modelKind) throw py::value_error("no basic model named '" + kind + "'");
   py::gil_scoped_release withoutGil;
-  return fitBasicModels(result, modelKind, fitOptionsOf(direction, maxLag, false));
+  return fitBasicModels(result, *modelKind, fitOptionsOf(direction, maxLag, false));
 }
 
 template <typename Value>
@@ -356,6 +354,7 @@ py::dict countArraysOf(const Transiograms& result) {
   counts["lag_pairs"] = arrayOf(result.lagPairCounts());
   counts["class_cells"] = arrayOf(result.classCellCounts());
   counts["valid_cells"] = result.validCells();
+  counts["map_lag_count"] = result.mapLagCount();
   return counts;
 }
 
@@ -373,6 +372,7 @@ Transiograms fromCountArrays(const py::dict& counts) {
   built.lagPairs = vectorOf<int64_t>(counts["lag_pairs"]);
   built.classCells = vectorOf<int64_t>(counts["class_cells"]);
   built.validCells = counts["valid_cells"].cast<int64_t>();
+  if (counts.contains("map_lag_count")) built.mapLagCount = counts["map_lag_count"].cast<int>();
   return Transiograms::fromCounts(std::move(built));
 }
 
@@ -468,6 +468,22 @@ PYBIND11_MODULE(_core, module) {
       py::arg("threads"), py::arg("memory_budget") = 0,
       "Counts the tile at the top left of a block of cells (the tile and its halo to the "
       "south and east): the pairs whose bounding box has its north-west corner in the tile.");
+  module.def(
+      "tidy_csv_columns",
+      [] {
+        std::vector<std::string> names;
+        for (const std::string_view name : vesculan::kTidyCsvColumns) names.emplace_back(name);
+        return names;
+      },
+      "The columns of the tidy table, in order.");
+  module.def("default_max_lag",
+             py::overload_cast<int, int, int>(&vesculan::defaultMaxLag), py::arg("columns"),
+             py::arg("rows"), py::arg("width"),
+             "The lags reported by default: up to half the grid's shorter side.");
+  module.def("console_lag_count",
+             py::overload_cast<int, int, int>(&vesculan::consoleLagCount), py::arg("columns"),
+             py::arg("rows"), py::arg("width"),
+             "Every lag of the grid: the console program's lag count.");
   module.def("tile_halo", &vesculan::tileHalo, py::arg("width"), py::arg("max_lag"),
              "The rows and columns a tile's block reaches beyond the tile.");
   py::class_<vesculan::LagMap>(module, "LagMap", "The library's lag map of one call.")

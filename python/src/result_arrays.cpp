@@ -4,7 +4,6 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -12,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "figure/figure_data.hpp"
-#include "figure/svg_figure.hpp"
+#include "vesculan/figure.hpp"
 
 namespace vesculan::python {
 namespace {
@@ -103,59 +101,10 @@ py::dict resultArrays(const Transiograms& result, bool withDirectionAxis) {
   return arrays;
 }
 
-namespace {
-
-std::string numberText(double value) {
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  (void)error;
-  return std::string(text, end);
-}
-
-std::string directionName(const Direction& direction) {
-  if (direction.tolerance == 180) return "omnidirectional";
-  return numberText(direction.azimuth) + "\u00b0 \u00b1 " + numberText(direction.tolerance) +
-         "\u00b0";
-}
-
-}  // namespace
-
 std::string renderFigure(const Transiograms& result, std::optional<double> cellSize) {
-  const int classes = result.classCount();
-  const int lags = result.lagCount();
-  bool onlyWholeCircle = true;
-  std::vector<std::string> names;
-  for (int direction = 0; direction < result.directionCount(); ++direction) {
-    onlyWholeCircle = onlyWholeCircle && result.direction(direction).tolerance == 180;
-    names.push_back(directionName(result.direction(direction)));
-  }
-  plot::FigureData data;
-  data.title = onlyWholeCircle ? "Omnidirectional experimental transiograms"
-                               : "Experimental transiograms";
-  data.classSummary = std::to_string(classes) + (classes == 1 ? " class" : " classes");
-  data.lagWidth = result.width();
-  data.cellSize = cellSize;
-  for (int k = 1; k <= classes; ++k) data.classes.push_back({k, "", result.proportion(k)});
-  data.series.reserve(static_cast<size_t>(classes) * static_cast<size_t>(classes));
-  for (int from = 1; from <= classes; ++from) {
-    for (int to = 1; to <= classes; ++to) {
-      std::vector<plot::FigureSeries> panel;
-      for (int direction = 0; direction < result.directionCount(); ++direction) {
-        plot::FigureSeries series;
-        series.direction = names[static_cast<size_t>(direction)];
-        series.points.reserve(static_cast<size_t>(lags) + 1);
-        // Lag 0, the origin: every cell is of its own class.
-        series.points.push_back({0, 0.0, from == to ? 1.0 : 0.0});
-        for (int lag = 1; lag <= lags; ++lag) {
-          series.points.push_back({lag, static_cast<double>(result.lagCentre(lag)),
-                                   result.probability(from, to, lag, direction)});
-        }
-        panel.push_back(std::move(series));
-      }
-      data.series.push_back(std::move(panel));
-    }
-  }
-  return plot::renderSvgFigure(data);
+  FigureContent content;
+  content.cellSize = cellSize;
+  return renderTransiogramFigure(figureOf(result, content));
 }
 
 }  // namespace vesculan::python

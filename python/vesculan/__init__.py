@@ -13,8 +13,8 @@ The count runs in the C++ library, on every core and without the GIL.
 
 from . import _core
 from ._errors import Error, ErrorCode
-from ._estimate import (FittedModel, LagMap, Transiograms, lag_map, read_sample_file,
-                        tile_halo, tile_transiograms, transiograms)
+from ._estimate import (FittedModel, LagMap, Transiograms, console_lag_count, default_max_lag,
+                        lag_map, read_sample_file, tile_halo, tile_transiograms, transiograms)
 from ._raster import Raster, read_raster
 
 __version__ = _core.library_version()
@@ -25,4 +25,5 @@ for _public in (Error, ErrorCode, Raster, Transiograms):
 del _public
 
 __all__ = ["Error", "ErrorCode", "FittedModel", "LagMap", "Raster", "lag_map", "Transiograms", "read_raster",
-           "read_sample_file", "tile_halo", "tile_transiograms", "transiograms", "__version__"]
+           "read_sample_file", "tile_halo", "tile_transiograms", "transiograms", "__version__",
+           "default_max_lag", "console_lag_count"]

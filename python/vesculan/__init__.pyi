@@ -87,13 +87,17 @@ class Transiograms:
 def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
                  width: int = 1, *, class_count: Optional[int] = None,
                  nodata: Union[int, Sequence[int], None] = (0, -9999),
-                 max_lag: Optional[int] = None,
+                 max_lag: Union[int, str, None] = None,
                  directions: Optional[Sequence[_Direction]] = None, tolerance: float = 22.5,
                  threads: Optional[int] = None,
                  progress: Union[bool, Callable[[float], object]] = False,
                  memory_budget: Optional[int] = None) -> Transiograms: ...
 
 def tile_halo(max_lag: int, width: int = 1) -> int: ...
+
+def default_max_lag(shape: Tuple[int, int], width: int = 1) -> int: ...
+
+def console_lag_count(shape: Tuple[int, int], width: int = 1) -> int: ...
 
 def tile_transiograms(block: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
                       tile_shape: Tuple[int, int],

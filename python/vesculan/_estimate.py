@@ -101,8 +101,9 @@ class Transiograms:
     def write_result_files(self, folder):
         """Writes the console program's result files ``VesculanOmni_1.txt`` .. into
         ``folder``, byte for byte as ``vesculan-omni`` writes them for the same grid and
-        width (omnidirectional results of at most 35 classes and 3000 lags). Raises
-        vesculan.Error, for example when the folder does not exist."""
+        width (omnidirectional results of at most 35 classes and 3000 lags, counted with
+        every lag: ``max_lag="all"``). Raises vesculan.Error, for example when the folder
+        does not exist or the result holds other lags than every lag of its map."""
         self._estimate.write_result_files(folder)
 
     def count_arrays(self):
@@ -286,6 +287,36 @@ def _direction_sectors(directions, tolerance):
     return sectors
 
 
+def default_max_lag(shape, width=1):
+    """The lags reported by default for a grid of shape (rows, columns): the largest lag
+    whose centre lies at most half the distance between the first and the last cell centre
+    along the shorter side (the longer side for one row or one column), at least 1; beyond
+    it a lag's pairs come from the map's edges only (vesculan::defaultMaxLag)."""
+    rows, columns = shape
+    return _core.default_max_lag(columns, rows, _integer("width", width, 1, _LARGEST_WIDTH))
+
+
+def console_lag_count(shape, width=1):
+    """Every lag of a grid of shape (rows, columns): the distance between the first and the
+    last cell centre over the width, rounded; the console program's lag count
+    (vesculan::consoleLagCount)."""
+    rows, columns = shape
+    return _core.console_lag_count(columns, rows, _integer("width", width, 1, _LARGEST_WIDTH))
+
+
+def _reported_lags(max_lag, shape, width):
+    """The max_lag argument as the lags to count: None for every lag ("all"), else a
+    number (the default's for None)."""
+    if isinstance(max_lag, str) and max_lag == "all":
+        return None
+    if max_lag is None:
+        # An empty grid is refused by the count itself, with what is wrong with it.
+        return default_max_lag(shape, width) if min(shape) >= 1 else None
+    if isinstance(max_lag, str):
+        raise ValueError('max_lag must be an integer, None or "all", not %r' % (max_lag,))
+    return _integer("max_lag", max_lag, 1)
+
+
 def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
                  directions=None, tolerance=22.5, threads=None, progress=False,
                  memory_budget=None):
@@ -301,8 +332,10 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
             present. A code below 1 that is no no-data value, or above class_count, raises
             ValueError naming the code and its (row, column).
         nodata: the values that mark cells without data (an integer or a sequence).
-        max_lag: report lags 1..max_lag; default: the console program's lag count (the grid's
-            diagonal over the width, rounded).
+        max_lag: report lags 1..max_lag; None (the default): the lags up to half the grid's
+            shorter side, as the command vesculan reports them (default_max_lag); "all": every
+            lag the grid holds, the console program's lag count (the grid's diagonal over the
+            width, rounded), which write_result_files needs.
         directions: None for the omnidirectional transiograms, else a sequence of azimuths
             in degrees clockwise from north (towards the first row), each the sector
             [azimuth - tolerance, azimuth + tolerance) of the offset from the first cell of a
@@ -330,8 +363,7 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
     width = _integer("width", width, 1, _LARGEST_WIDTH)
     if class_count is not None:
         class_count = _integer("class_count", class_count, 1)
-    if max_lag is not None:
-        max_lag = _integer("max_lag", max_lag, 1)
+    max_lag = _reported_lags(max_lag, array.shape, width)
     thread_count = 0 if threads is None else _integer("threads", threads, 1)
     sectors = _direction_sectors(directions, tolerance)
     budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)

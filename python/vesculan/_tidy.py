@@ -7,8 +7,10 @@ import tempfile
 
 import numpy as np
 
-COLUMNS = ("direction", "tolerance", "from", "to", "lag", "h", "mean_distance", "distance",
-           "pairs", "from_pairs", "p")
+from . import _core
+
+# The library's columns of the table, in order.
+COLUMNS = tuple(_core.tidy_csv_columns())
 
 
 def _is_omnidirectional(tolerance):

@@ -257,7 +257,20 @@ class _Cluster:
             cluster.close()
 
 
-def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, tile=2048,
+def _map_shape(source, is_path, band, nodata):
+    """(rows, columns) of the whole map."""
+    if is_path:
+        opened = _raster.open_band(source, band, nodata)
+        return opened.rows, opened.columns
+    shape = getattr(source, "shape", None)
+    if shape is None:
+        shape = np.shape(source)
+    if len(shape) != 2:
+        raise ValueError("cells must be a 2-D array, not %d-D" % len(shape))
+    return int(shape[0]), int(shape[1])
+
+
+def transiograms(source, width=1, *, max_lag=None, directions=None, tolerance=22.5, tile=2048,
                  band=1, nodata=None, class_count=None, client=None, threads_per_task=1):
     """Counts the transiograms of a large map tile by tile on a Dask cluster.
 
@@ -271,7 +284,9 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
             raster); or a 2-D integer numpy or dask array of codes 1..K, whose ``nodata``
             values (default 0 and -9999, as vesculan.transiograms) mark no data.
         width, directions, tolerance: as vesculan.transiograms.
-        max_lag: the lags counted, 1..max_lag (required: it sets the halo of each tile).
+        max_lag: the lags counted, 1..max_lag; None (the default) and "all" as for
+            vesculan.transiograms, from the shape of the whole map. It sets the halo of each
+            tile.
         tile: the side of the square tiles, in cells.
         band: the raster's band, from 1.
         class_count: for an array source, K (default: the largest code).
@@ -290,21 +305,24 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
     """
     import dask  # noqa: F401  (a clear ImportError when Dask is missing)
     width = _estimate._integer("width", width, 1, _estimate._LARGEST_WIDTH)
-    max_lag = _estimate._integer("max_lag", max_lag, 1)
     tile = _estimate._integer("tile", tile, 1)
     band = _estimate._integer("band", band, 1)
     threads_per_task = _estimate._integer("threads_per_task", threads_per_task, 1)
     if class_count is not None:
         class_count = _estimate._integer("class_count", class_count, 1)
     sectors = _estimate._direction_sectors(directions, tolerance)
+    is_path = isinstance(source, (str, bytes, os.PathLike))
+    if is_path:
+        source = os.fspath(source)
+    shape = _map_shape(source, is_path, band, nodata)
+    map_lag_count = _estimate.console_lag_count(shape, width)
+    max_lag = _estimate._reported_lags(max_lag, shape, width)
+    if max_lag is None:
+        max_lag = map_lag_count
     settings = dict(width=width, max_lag=max_lag, tolerance=tolerance, threads=threads_per_task,
                     directions=None if directions is None else sectors,
                     class_count=class_count)
     halo = halo_cells(max_lag, width)
-    is_path = isinstance(source, (str, bytes, os.PathLike))
-    if is_path:
-        source = os.fspath(source)
-        _raster.open_band(source, band, nodata)
     cluster = _Cluster(client, threads_per_task)
     try:
         compute = cluster.compute
@@ -318,4 +336,5 @@ def transiograms(source, width=1, *, max_lag, directions=None, tolerance=22.5, t
         cluster.close()
     if counts["valid_cells"] == 0:
         raise ValueError("no cell holds data: every cell is no-data or masked")
-    return Transiograms.from_count_arrays(dict(counts, directional=directions is not None))
+    return Transiograms.from_count_arrays(dict(counts, directional=directions is not None,
+                                               map_lag_count=map_lag_count))

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/failure_report.hpp"
 #include "model/limits.hpp"
 
 namespace vesculan {
@@ -21,12 +20,6 @@ double cellDistance(int64_t columnOffset, int64_t rowOffset) noexcept {
 int32_t computeLagCount(int32_t columnCount, int32_t rowCount, int32_t lagWidth) {
   const double diagonal =
       cellDistance(static_cast<int64_t>(columnCount) - 1, static_cast<int64_t>(rowCount) - 1);
-  if (lagWidth == 0) {
-    // The division would fault; report it as the trap would, on every platform.
-    throw makeFailureReport(
-        diagonal == 0.0 ? Failure::invalidOperationFault : Failure::divisionByZeroFault,
-        ErrorOperation::math);
-  }
   const double quotient = diagonal / static_cast<double>(lagWidth);
   const double rounded = quotient >= 0.0 ? quotient + 0.5 : quotient - 0.5;
   return static_cast<int32_t>(rounded);

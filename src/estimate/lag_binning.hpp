@@ -10,8 +10,8 @@ namespace vesculan {
 int32_t lagIndex(double distance, int32_t lagWidth) noexcept;
 
 // The distance between the centres of the first and the last cell of the grid, divided by
-// the width and rounded to the nearest integer (halves away from zero). Throws the
-// arithmetic fault report (division by zero, or invalid for 0 / 0) when lagWidth is 0.
+// the width and rounded to the nearest integer (halves away from zero). lagWidth must not
+// be 0.
 int32_t computeLagCount(int32_t columnCount, int32_t rowCount, int32_t lagWidth);
 
 // The distance between two cell centres columnOffset columns and rowOffset rows apart.

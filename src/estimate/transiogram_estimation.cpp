@@ -50,6 +50,7 @@ Transiograms countTransiograms(const PairCountJob& job) {
     if (code >= 1 && code <= grid.classCount()) ++counts.classCells[static_cast<size_t>(code - 1)];
   }
   counts.validCells = grid.validCellCount();
+  if (job.lagWidth > 0) counts.mapLagCount = computeLagCount(grid.columns(), grid.rows(), job.lagWidth);
   return TransiogramsBuilder::build(std::move(counts));
 }
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "vesculan/figure.hpp"
+
 namespace vesculan::plot {
 
 enum class TextAnchor { start, middle, end };
 
-// The probability axis: 0 to 1 in every panel, or one range per column fitted to the
-// column's cross-transiograms and its proportion, so that the transiograms into a rare
-// class can be read. The auto-transiogram keeps 0 to 1 in either case: it starts at 1.
-enum class ProbabilityRange { unit, column };
+// The probability axis (vesculan/figure.hpp).
+using vesculan::ProbabilityRange;
 
 struct AxisTick {
   double value;

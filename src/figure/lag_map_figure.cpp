@@ -213,9 +213,9 @@ void appendHeatmap(std::string& out, const MapLayout& layout, const LagMapData& 
   for (size_t row = 0; row < side; ++row) {
     size_t start = 0;
     while (start < side) {
-      const std::string colour = lagMapColour(panel.probabilities[row * side + start]);
+      const std::string colour = colourOnScale(panel.probabilities[row * side + start]);
       size_t end = start + 1;
-      while (end < side && lagMapColour(panel.probabilities[row * side + end]) == colour) ++end;
+      while (end < side && colourOnScale(panel.probabilities[row * side + end]) == colour) ++end;
       out += "<rect class=\"lag-cell\"";
       appendAttribute(out, "x", left + static_cast<double>(start) * layout.cellSize);
       appendAttribute(out, "y", top + static_cast<double>(row) * layout.cellSize);
@@ -335,7 +335,7 @@ void appendColourScale(std::string& out, const MapLayout& layout) {
 
 }  // namespace
 
-std::string lagMapColour(std::optional<double> probability) {
+std::string colourOnScale(std::optional<double> probability) {
   if (!probability || !std::isfinite(*probability)) return kNoDataColour;
   // A hundred steps: finer differences do not show, and runs of cells merge.
   const double value = std::round(std::clamp(*probability, 0.0, 1.0) * 100) / 100;
@@ -350,7 +350,7 @@ std::string lagMapColour(std::optional<double> probability) {
   return hexColour(mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue));
 }
 
-std::string renderLagMapFigure(const LagMapData& data, const std::vector<ClassPair>& pairs) {
+std::string drawLagMaps(const LagMapData& data, const std::vector<ClassPair>& pairs) {
   if (data.maxOffset < 0) throw PlotError("the lag maps have a negative largest offset");
   const std::vector<const LagMapPanel*> panels = choosePanels(data, pairs);
   const OffsetTicks ticks = offsetTicks(data);

@@ -16,39 +16,19 @@
 #include <vector>
 
 #include "figure/figure_data.hpp"
+#include "vesculan/figure.hpp"
 
 namespace vesculan::plot {
 
-struct LagMapPanel {
-  int32_t fromClass = 0;  // class codes, as in LagMapData::classes
-  int32_t toClass = 0;
-  // (2M + 1) x (2M + 1) values, [(dr + M) * (2M + 1) + (dc + M)]; absent where no pair of
-  // cells lies at that offset.
-  std::vector<std::optional<double>> probabilities;
-};
+// The model and the renderer are public (vesculan/figure.hpp).
+using vesculan::ClassPair;
+using vesculan::LagMapData;
+using vesculan::LagMapPanel;
+using vesculan::lagMapColour;
+using vesculan::renderLagMapFigure;
 
-struct LagMapData {
-  std::string title;
-  std::string subtitle;
-  int32_t maxOffset = 0;             // M, in cells
-  std::optional<double> cellSize;    // map units per cell, when known
-  std::string unit;
-  std::vector<FigureClass> classes;  // codes and names; proportions are not used
-  std::vector<LagMapPanel> panels;
-};
-
-struct ClassPair {
-  int32_t fromClass = 0;
-  int32_t toClass = 0;
-  bool operator==(const ClassPair&) const = default;
-};
-
-// pairs: the heatmaps to draw, in this order; empty draws the auto-transiograms (i, i) the
-// data holds, in the order of its classes. Throws PlotError for a pair the data does not
-// hold, a grid of the wrong size, or nothing to draw.
-std::string renderLagMapFigure(const LagMapData& data, const std::vector<ClassPair>& pairs = {});
-
-// The colour of a probability on the scale ("#rrggbb"), or the "no data" colour.
-std::string lagMapColour(std::optional<double> probability);
+// What the public renderLagMapFigure and lagMapColour call.
+std::string drawLagMaps(const LagMapData& data, const std::vector<ClassPair>& pairs);
+std::string colourOnScale(std::optional<double> probability);
 
 }  // namespace vesculan::plot

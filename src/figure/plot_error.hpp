@@ -19,11 +19,4 @@ class PlotError : public Error {
   const std::string& file() const { return fileName(); }  // empty when no file is concerned
 };
 
-// A command line that cannot be carried out as written: an unknown option, a missing or
-// malformed value. Told apart from PlotError so the program can answer with its usage status.
-class UsageError : public PlotError {
- public:
-  using PlotError::PlotError;
-};
-
 }  // namespace vesculan::plot

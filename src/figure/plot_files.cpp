@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/replacing_file.hpp"
-#include "platform/whole_file.hpp"
+#include "vesculan/files.hpp"
+#include "vesculan/files.hpp"
 #include "figure/plot_error.hpp"
 
 namespace vesculan::plot {
@@ -15,18 +15,18 @@ std::string reasonOf(int error) { return std::generic_category().message(error);
 }  // namespace
 
 std::string readWholeFile(const std::string& path) {
-  platform::WholeFileContent content = platform::readWholeRegularFile(path, kMaxResultFileBytes);
+  WholeFileContent content = vesculan::readWholeFile(path, kMaxResultFileBytes);
   switch (content.outcome) {
-    case platform::WholeFileOutcome::read: return std::move(content.bytes);
-    case platform::WholeFileOutcome::cannotOpen:
+    case WholeFileOutcome::read: return std::move(content.bytes);
+    case WholeFileOutcome::cannotOpen:
       throw PlotError(path, "cannot open: " + reasonOf(content.error));
-    case platform::WholeFileOutcome::cannotRead:
+    case WholeFileOutcome::cannotRead:
       throw PlotError(path, "cannot read: " + reasonOf(content.error));
-    case platform::WholeFileOutcome::isFolder:
+    case WholeFileOutcome::isFolder:
       throw PlotError(path, "is a folder, not a result file");
-    case platform::WholeFileOutcome::notRegularFile:
+    case WholeFileOutcome::notRegularFile:
       throw PlotError(path, "is not a regular file");
-    case platform::WholeFileOutcome::tooLarge: break;
+    case WholeFileOutcome::tooLarge: break;
   }
   if (content.statedSize > kMaxResultFileBytes) {
     throw PlotError(path, "is too large to be a result file (" +
@@ -37,7 +37,7 @@ std::string readWholeFile(const std::string& path) {
 
 void writeFileReplacing(const std::string& path, std::string_view bytes) {
   if (path.empty()) throw PlotError("the output file name is empty");
-  platform::ReplacingFile file;
+  OutputFile file;
   if (const int error = file.create(path); error != 0) {
     throw PlotError(path, "cannot create a temporary file beside it: " + reasonOf(error));
   }

@@ -25,10 +25,7 @@
 
 namespace vesculan::plot {
 
-struct FigureOptions {
-  int32_t maxLag = 0;  // draw lags up to this one (lag 0, the origin, always); 0 draws all
-  ProbabilityRange range = ProbabilityRange::unit;
-};
+using FigureOptions = vesculan::TransiogramFigureOptions;
 
 std::string renderSvgFigure(const FigureData& data, const FigureOptions& options = {});
 

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
-#include "vesculan/grid.hpp"
+#include "vesculan/result_files.hpp"
+#include "vesculan/transiograms.hpp"
 
 namespace vesculan {
 
 inline constexpr int32_t kMaxGridSide = kConsoleLargestGridSide;  // sides of the sample grid
-inline constexpr int32_t kMaxClasses = kConsoleLargestClassCount;  // class codes 1..35
-inline constexpr int32_t kMaxLags = 3000;      // lags 1..3000
+inline constexpr int32_t kMaxClasses = kResultFileMaxClasses;      // class codes 1..35
+inline constexpr int32_t kMaxLags = kResultFileMaxLags;            // lags 1..3000
 inline constexpr int32_t kNoDataCode = -9999;  // a cell without data (0 is one as well)
 
 // The single-precision number nearest 0.99 (0.9900000095367431640625); it enters the
@@ -22,8 +23,8 @@ inline constexpr int32_t kMaxTokenLength = 259;    // longest value text the rea
 inline constexpr int32_t kWriteBlockSize = 1024;   // write block of a result file
 inline constexpr int32_t kFreeFormIntegerWidth = 11;
 
-inline constexpr int32_t kMinLagWidth = 1;
-inline constexpr int32_t kMaxLagWidth = 100;
+inline constexpr int32_t kMinLagWidth = kSmallestLagWidth;
+inline constexpr int32_t kMaxLagWidth = kLargestLagWidth;
 
 // A cell holds data unless its code is 0 or kNoDataCode.
 constexpr bool isValidCode(int32_t code) { return code != 0 && code != kNoDataCode; }

@@ -38,6 +38,7 @@ Transiograms TransiogramsBuilder::build(TransiogramCounts&& counts) {
   result.lagPairs_ = std::move(counts.lagPairs);
   result.classCells_ = std::move(counts.classCells);
   result.validCells_ = counts.validCells;
+  result.mapLagCount_ = counts.mapLagCount;
   result.fromPairs_.assign(directions * classes * lags, 0);
   for (size_t row = 0; row < directions * classes; ++row) {
     int64_t* totals = result.fromPairs_.data() + row * lags;
@@ -79,6 +80,8 @@ Transiograms& Transiograms::operator+=(const Transiograms& other) {
   add(lagPairs_, other.lagPairs_);
   add(classCells_, other.classCells_);
   validCells_ += other.validCells_;
+  // Parts of one map (tiles) carry none; results of maps of other sizes none that holds.
+  if (mapLagCount_ != other.mapLagCount_) mapLagCount_ = 0;
   return *this;
 }
 

@@ -12,14 +12,15 @@
 #include <cstdint>
 
 #include "output/line_layout.hpp"
+#include "vesculan/result_files.hpp"
 
 namespace vesculan::result_file_format {
 
-inline constexpr int32_t kFileCount = 4;
+inline constexpr int32_t kFileCount = kResultFileCount;
 inline constexpr int32_t kRowsPerFile = 8;
 // The largest class count and lag count the files can show.
-inline constexpr int32_t kMaxClasses = 35;
-inline constexpr int32_t kMaxLags = 3000;
+inline constexpr int32_t kMaxClasses = kResultFileMaxClasses;
+inline constexpr int32_t kMaxLags = kResultFileMaxLags;
 
 inline constexpr const char* kFileNames[kFileCount] = {
     "VesculanOmni_1.txt", "VesculanOmni_2.txt", "VesculanOmni_3.txt", "VesculanOmni_4.txt"};

@@ -31,7 +31,7 @@ std::string pairText(const ClassPair& pair) {
   return text;
 }
 
-std::string quoted(std::string_view text) {
+std::string quotedText(std::string_view text) {
   constexpr size_t kShown = 60;
   std::string shown(text.substr(0, kShown));
   if (text.size() > kShown) shown += "...";
@@ -157,9 +157,9 @@ bool splitFields(std::string_view line, std::vector<std::string_view>& fields) {
 }
 
 void expectLine(ResultFileLines& lines, std::string_view expected) {
-  const std::string_view line = lines.take("the line " + quoted(expected));
+  const std::string_view line = lines.take("the line " + quotedText(expected));
   if (line != expected) {
-    lines.fail("expected the line " + quoted(expected) + ", found " + quoted(line) +
+    lines.fail("expected the line " + quotedText(expected) + ", found " + quotedText(line) +
                "; this is not a result file of a run");
   }
 }
@@ -168,12 +168,12 @@ int32_t parseWidthLine(ResultFileLines& lines) {
   const std::string_view line = lines.take("the tolerance width line");
   const std::string widthText = freeFormLine(format::kWidthText);
   if (line.substr(0, widthText.size()) != widthText) {
-    lines.fail("expected the tolerance width line " + quoted(widthText) + ", found " +
-               quoted(line) + "; this is not a result file of a run");
+    lines.fail("expected the tolerance width line " + quotedText(widthText) + ", found " +
+               quotedText(line) + "; this is not a result file of a run");
   }
   int64_t width = 0;
   if (!parseIntegerField(line.substr(widthText.size()), width)) {
-    lines.fail("the tolerance width " + quoted(line.substr(widthText.size())) +
+    lines.fail("the tolerance width " + quotedText(line.substr(widthText.size())) +
                " is not a whole number");
   }
   if (width < 1 || width > std::numeric_limits<int32_t>::max()) {
@@ -285,11 +285,11 @@ void readProportions(const ResultFileLines& lines, int64_t lineNumber, std::stri
     double value = 0;
     const std::string_view field = fields[static_cast<size_t>(k - 1)];
     if (!parseFixedField(field, value)) {
-      fail("the proportion of class " + std::to_string(k) + ", " + quoted(field) +
+      fail("the proportion of class " + std::to_string(k) + ", " + quotedText(field) +
            ", is not a number");
     }
     if (!(value >= 0.0 && value <= 1.0)) {
-      fail("the proportion of class " + std::to_string(k) + ", " + quoted(field) +
+      fail("the proportion of class " + std::to_string(k) + ", " + quotedText(field) +
            ", lies outside 0 to 1");
     }
     set.setClassProportion(k, value);
@@ -351,7 +351,7 @@ void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
                    std::to_string(expectedCentre));
       }
     } else if (!parseIntegerField(centreField, centre)) {
-      lines.fail("the lag centre " + quoted(centreField) + " is not a whole number");
+      lines.fail("the lag centre " + quotedText(centreField) + " is not a whole number");
     } else if (centre != expectedCentre) {
       lines.fail("the lag centre " + std::to_string(centre) + " does not match lag " +
                  std::to_string(lag) + " at tolerance width " + std::to_string(set.lagWidth()) +
@@ -365,11 +365,11 @@ void readLagLines(ResultFileLines& lines, const std::vector<ClassPair>& pairs,
       double value = 0;
       if (!parseFixedField(field, value)) {
         lines.fail("value " + std::to_string(column + 1) + " (" + pairText(pair) + "), " +
-                   quoted(field) + ", is not a number");
+                   quotedText(field) + ", is not a number");
       }
       if (!(value >= 0.0 && value <= 1.0)) {
         lines.fail("value " + std::to_string(column + 1) + " (" + pairText(pair) + "), " +
-                   quoted(field) + ", lies outside 0 to 1");
+                   quotedText(field) + ", lies outside 0 to 1");
       }
       set.setProbability(pair.fromClass, pair.toClass, lag, value);
     }
@@ -443,3 +443,11 @@ TransiogramSet readResultFiles(const std::string& folder) {
 }
 
 }  // namespace vesculan::plot
+
+namespace vesculan {
+
+ResultFileSet readResultFiles(const std::filesystem::path& folder) {
+  return plot::readResultFiles(folder.string());
+}
+
+}  // namespace vesculan

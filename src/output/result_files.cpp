@@ -93,7 +93,9 @@ void checkWithinFileLimits(const Transiograms& result) {
     throw makeError(Failure::beyondResultFiles,
                     std::to_string(result.classCount()) + " classes and " +
                         std::to_string(result.lagCount()) +
-                        " lags do not fit the result files: at most 35 classes and 3000 lags");
+                        " lags do not fit the result files: at most " +
+                        std::to_string(format::kMaxClasses) + " classes and " +
+                        std::to_string(format::kMaxLags) + " lags");
   }
   if (result.direction(0).tolerance != 180) {
     throw makeError(Failure::beyondResultFiles,
@@ -138,6 +140,15 @@ std::optional<Error> closeAll(OpenFileList& openFiles) noexcept {
 }  // namespace
 
 void writeResultFiles(const Transiograms& result, const std::filesystem::path& folder) {
+  if (result.mapLagCount() != 0 && result.lagCount() != result.mapLagCount()) {
+    // Files of fewer (or more) lags than the map holds are not the console program's.
+    throw makeError(Failure::beyondResultFiles,
+                    "the result holds " + std::to_string(result.lagCount()) +
+                        " lags and the console program writes every lag of the map, " +
+                        std::to_string(result.mapLagCount()) +
+                        ": count every lag (EstimateOptions without maxLag; max_lag=\"all\" in "
+                        "Python)");
+  }
   OpenFileList openFiles;
   try {
     writeResultFileSet(result, openFiles, folder.string());
@@ -147,6 +158,30 @@ void writeResultFiles(const Transiograms& result, const std::filesystem::path& f
     throw;
   }
   if (std::optional<Error> failure = closeAll(openFiles)) throw *failure;
+}
+
+}  // namespace vesculan
+
+namespace vesculan {
+
+const char* resultFileName(int number) {
+  if (number < 1 || number > result_file_format::kFileCount) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "no result file " + std::to_string(number) + ": they are numbered 1 to " +
+                        std::to_string(result_file_format::kFileCount));
+  }
+  return result_file_format::fileName(number);
+}
+
+ResultFileClasses resultFileClasses(int number, int classCount) {
+  resultFileName(number);  // refuses a number out of range
+  if (classCount < 1 || classCount > kResultFileMaxClasses) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "a class count of " + std::to_string(classCount) +
+                        ": the result files show 1 to " + std::to_string(kResultFileMaxClasses));
+  }
+  const result_file_format::FileRows rows = result_file_format::fileRows(number, classCount);
+  return {rows.firstRow, rows.lastRow};
 }
 
 }  // namespace vesculan

@@ -1,5 +1,3 @@
-#include "output/tidy_csv.hpp"
-
 #include <cmath>
 #include <cstdint>
 #include <string>

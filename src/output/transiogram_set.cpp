@@ -1,16 +1,18 @@
 #include "output/transiogram_set.hpp"
 
-#include <stdexcept>
+#include "model/failure_report.hpp"
+#include "output/result_file_format.hpp"
+
 #include <string>
 
-namespace vesculan::plot {
+namespace vesculan {
 
-TransiogramSet::TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lagCount)
+ResultFileSet::ResultFileSet(int32_t classCount, int32_t lagWidth, int32_t lagCount)
     : classCount_(classCount), lagWidth_(lagWidth), lagCount_(lagCount) {
   if (classCount < 1 || lagWidth < 1 || lagCount < 0) {
-    throw std::invalid_argument("TransiogramSet: class count " + std::to_string(classCount) +
-                                ", width " + std::to_string(lagWidth) + ", lag count " +
-                                std::to_string(lagCount));
+    throw makeError(Failure::argumentOutOfRange,
+                    "result files of class count " + std::to_string(classCount) + ", width " +
+                        std::to_string(lagWidth) + ", lag count " + std::to_string(lagCount));
   }
   classProportions_.assign(static_cast<size_t>(classCount), 0.0);
   probabilities_.assign(static_cast<size_t>(classCount) * static_cast<size_t>(classCount) *
@@ -19,53 +21,58 @@ TransiogramSet::TransiogramSet(int32_t classCount, int32_t lagWidth, int32_t lag
   withoutPairs_.assign(static_cast<size_t>(classCount) * (static_cast<size_t>(lagCount) + 1), 0);
 }
 
-size_t TransiogramSet::proportionIndex(int32_t classIndex) const {
+size_t ResultFileSet::proportionIndex(int32_t classIndex) const {
   if (classIndex < 1 || classIndex > classCount_) {
-    throw std::out_of_range("class " + std::to_string(classIndex) + " of " +
-                            std::to_string(classCount_));
+    throw makeError(Failure::argumentOutOfRange, "no class " + std::to_string(classIndex) +
+                                                     " of " + std::to_string(classCount_));
   }
   return static_cast<size_t>(classIndex - 1);
 }
 
-size_t TransiogramSet::probabilityIndex(int32_t fromClass, int32_t toClass, int32_t lag) const {
+size_t ResultFileSet::probabilityIndex(int32_t fromClass, int32_t toClass, int32_t lag) const {
   const size_t from = proportionIndex(fromClass);
   const size_t to = proportionIndex(toClass);
   if (lag < 0 || lag > lagCount_) {
-    throw std::out_of_range("lag " + std::to_string(lag) + " of " + std::to_string(lagCount_));
+    throw makeError(Failure::argumentOutOfRange,
+                    "no lag " + std::to_string(lag) + " of " + std::to_string(lagCount_));
   }
   const size_t lags = static_cast<size_t>(lagCount_) + 1;
   return (from * static_cast<size_t>(classCount_) + to) * lags + static_cast<size_t>(lag);
 }
 
-double TransiogramSet::classProportion(int32_t classIndex) const {
+double ResultFileSet::classProportion(int32_t classIndex) const {
   return classProportions_[proportionIndex(classIndex)];
 }
 
-void TransiogramSet::setClassProportion(int32_t classIndex, double value) {
+void ResultFileSet::setClassProportion(int32_t classIndex, double value) {
   classProportions_[proportionIndex(classIndex)] = value;
 }
 
-double TransiogramSet::probability(int32_t fromClass, int32_t toClass, int32_t lag) const {
+double ResultFileSet::probability(int32_t fromClass, int32_t toClass, int32_t lag) const {
   return probabilities_[probabilityIndex(fromClass, toClass, lag)];
 }
 
-void TransiogramSet::setProbability(int32_t fromClass, int32_t toClass, int32_t lag,
+void ResultFileSet::setProbability(int32_t fromClass, int32_t toClass, int32_t lag,
                                     double value) {
   probabilities_[probabilityIndex(fromClass, toClass, lag)] = value;
 }
 
-size_t TransiogramSet::rowIndex(int32_t fromClass, int32_t lag) const {
+size_t ResultFileSet::rowIndex(int32_t fromClass, int32_t lag) const {
   probabilityIndex(fromClass, fromClass, lag);  // checks the class and the lag
   return static_cast<size_t>(fromClass - 1) * (static_cast<size_t>(lagCount_) + 1) +
          static_cast<size_t>(lag);
 }
 
-bool TransiogramSet::hasPairs(int32_t fromClass, int32_t lag) const {
+bool ResultFileSet::hasPairs(int32_t fromClass, int32_t lag) const {
   return withoutPairs_[rowIndex(fromClass, lag)] == 0;
 }
 
-void TransiogramSet::markWithoutPairs(int32_t fromClass, int32_t lag) {
+void ResultFileSet::markWithoutPairs(int32_t fromClass, int32_t lag) {
   withoutPairs_[rowIndex(fromClass, lag)] = 1;
 }
 
-}  // namespace vesculan::plot
+int64_t ResultFileSet::lagCentre(int32_t lag) const {
+  return result_file_format::lagCentre(lag, lagWidth_);
+}
+
+}  // namespace vesculan

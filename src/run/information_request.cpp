@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "output/result_file_format.hpp"
 #include "platform/raw_io.hpp"
+#include "vesculan/result_files.hpp"
 
 #ifndef VESCULAN_VERSION
 #define VESCULAN_VERSION "unknown"
@@ -14,24 +14,22 @@ namespace vesculan {
 
 namespace {
 
-namespace format = result_file_format;
-
-// "Writes ..." as the result file layout has it: the names, the rows and the class counts
+// "Writes ..." as the result files are laid out: the names, the rows and the class counts
 // from which each further file is written.
 std::string describeResultFiles() {
   using std::to_string;
-  const format::FileRows first = format::fileRows(1, format::kMaxClasses);
-  std::string text = "Writes  " + std::string(format::fileName(1)) + " (from-classes " +
-                     to_string(first.firstRow) + " to " + to_string(first.lastRow) +
+  const ResultFileClasses first = resultFileClasses(1, kResultFileMaxClasses);
+  std::string text = "Writes  " + std::string(resultFileName(1)) + " (from-classes " +
+                     to_string(first.first) + " to " + to_string(first.last) +
                      ", with the width and the class\n        proportions) and, with more than ";
-  for (int32_t number = 2; number <= format::kFileCount; ++number) {
-    text += to_string(format::kRowsPerFile * (number - 1));
-    text += number < format::kFileCount - 1 ? ", " : number == format::kFileCount - 1 ? " or " : "";
+  for (int number = 2; number <= kResultFileCount; ++number) {
+    text += to_string(resultFileClasses(number, kResultFileMaxClasses).first - 1);
+    text += number < kResultFileCount - 1 ? ", " : number == kResultFileCount - 1 ? " or " : "";
   }
   text += " classes, ";
-  for (int32_t number = 2; number <= format::kFileCount; ++number) {
-    text += format::fileName(number);
-    text += number == 2 ? ",\n        " : number < format::kFileCount ? " and " : "";
+  for (int number = 2; number <= kResultFileCount; ++number) {
+    text += resultFileName(number);
+    text += number == 2 ? ",\n        " : number < kResultFileCount ? " and " : "";
   }
   return text + ": one line per lag, one\n"
                 "        semicolon-separated column of transition probabilities p(i,j) per pair.\n";

@@ -31,25 +31,6 @@ TEST(ComputeLagCount, NegativeWidthRoundsHalvesAwayFromZero) {
   EXPECT_EQ(computeLagCount(100, 80, -2), -63);
 }
 
-TEST(ComputeLagCount, ZeroWidthIsTheArithmeticFaultOfTheDivision) {
-  try {
-    computeLagCount(100, 80, 0);
-    FAIL();
-  } catch (const Error& report) {
-    EXPECT_EQ(report.arithmetic(), true);
-    EXPECT_EQ(report.code(), ErrorCode::divisionByZeroFault);
-    EXPECT_EQ(report.operation(), ErrorOperation::math);
-    EXPECT_EQ(report.message(), "floating-point error: divide by zero");
-  }
-  try {
-    computeLagCount(1, 1, 0);
-    FAIL();
-  } catch (const Error& report) {
-    EXPECT_EQ(report.code(), ErrorCode::invalidOperationFault);
-    EXPECT_EQ(report.message(), "floating-point error: invalid");
-  }
-}
-
 TEST(LagIndex, BinsDistancesWithTheSinglePrecisionOffset) {
   struct Case {
     double distance;

@@ -95,3 +95,19 @@ TEST(BasicModelsFit, ReportsAClosingEntryThatLeavesTheUnitInterval) {
 
 }  // namespace
 }  // namespace vesculan
+
+namespace vesculan {
+namespace {
+
+TEST(BasicModelNames, NameEachKindAndReadTheNameBack) {
+  for (const BasicModelKind kind :
+       {BasicModelKind::exponential, BasicModelKind::spherical, BasicModelKind::gaussian}) {
+    EXPECT_EQ(basicModelKindNamed(basicModelName(kind)), kind) << basicModelName(kind);
+  }
+  EXPECT_STREQ(basicModelName(BasicModelKind::gaussian), "gaussian");
+  EXPECT_EQ(basicModelKindNamed("markov"), std::nullopt);
+  EXPECT_EQ(basicModelKindNamed("Spherical"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vesculan

@@ -354,5 +354,18 @@ TEST(ResultFilePath, JoinsFolderAndName) {
   EXPECT_EQ(resultFilePath("runs", "a.txt"), "runs/a.txt");
 }
 
+TEST(ResultFileSet, RefusesSizesClassesAndLagsOutOfRangeAsErrors) {
+  EXPECT_THROW(ResultFileSet(0, 1, 1), Error);
+  EXPECT_THROW(ResultFileSet(2, 0, 1), Error);
+  EXPECT_THROW(ResultFileSet(2, 1, -1), Error);
+  ResultFileSet set(2, 3, 4);
+  EXPECT_EQ(set.lagCentre(2), 5);
+  set.setProbability(2, 1, 4, 0.25);
+  EXPECT_EQ(set.probability(2, 1, 4), 0.25);
+  EXPECT_THROW(set.probability(3, 1, 1), Error);
+  EXPECT_THROW(set.probability(1, 1, 5), Error);
+  EXPECT_THROW(set.markWithoutPairs(0, 1), Error);
+}
+
 }  // namespace
 }  // namespace vesculan::plot

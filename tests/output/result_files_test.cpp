@@ -204,9 +204,15 @@ TEST_F(ResultFilesTest, RefusesResultsBeyondTheFiles) {
   };
   TransiogramCounts directional = emptyCounts(2, 1, 2);
   directional.directions = {Direction{90, 45}};
+  TransiogramCounts fewerLags = emptyCounts(2, 1, 2);
+  fewerLags.mapLagCount = 3;
+  TransiogramCounts moreLags = emptyCounts(2, 1, 4);
+  moreLags.mapLagCount = 3;
   Case cases[] = {{emptyCounts(36, 1, 1), "36 classes"},
                   {emptyCounts(1, 1, 3001), "3001 lags"},
-                  {std::move(directional), "a direction"}};
+                  {std::move(directional), "a direction"},
+                  {std::move(fewerLags), "fewer lags than the map's"},
+                  {std::move(moreLags), "more lags than the map's"}};
   for (Case& c : cases) {
     const Transiograms result = TransiogramsBuilder::build(std::move(c.counts));
     try {
@@ -217,6 +223,23 @@ TEST_F(ResultFilesTest, RefusesResultsBeyondTheFiles) {
     }
   }
   EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST_F(ResultFilesTest, TakeEveryLagOfTheMapAndNameHowToCountIt) {
+  const std::vector<int32_t> cells = {1, 2, 1, 2, 2, 1, 1, 1, 2, 1, 2, 2};
+  const Grid grid = Grid::fromCells(4, 3, 2, cells);
+  try {
+    writeResultFiles(estimate(grid, {.width = 1, .maxLag = defaultMaxLag(grid, 1)}),
+                     folder.path());
+    FAIL() << "written with the default lags";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::beyondResultFiles);
+    EXPECT_NE(std::string(error.what()).find("max_lag=\"all\""), std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(folder.entries().empty());
+  writeResultFiles(estimate(grid, {.width = 1}), folder.path());
+  EXPECT_EQ(folder.entries().size(), 1u);
 }
 
 TEST_F(ResultFilesTest, TheLibraryRefusesAFolderThatDoesNotExist) {

@@ -1,4 +1,4 @@
-#include "output/tidy_csv.hpp"
+#include "vesculan/tidy_csv.hpp"
 
 #include <cmath>
 #include <string>
@@ -77,6 +77,58 @@ TEST(TidyCsv, ReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(error.operation(), ErrorOperation::open);
   }
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"transiograms.csv"});
+}
+
+TEST(TidyCsv, HeaderIsTheColumnsInOrder) {
+  std::string joined;
+  for (const std::string_view name : kTidyCsvColumns) {
+    joined += (joined.empty() ? "" : ",") + std::string(name);
+  }
+  EXPECT_EQ(joined + "\n", kTidyCsvHeader);
+}
+
+TEST(TidyCsv, ReadsBackTheCountsItWrote) {
+  const std::vector<int32_t> cells = {1, 2, 1, 3, 2, 0, 1, 1, 2, 3, 2, 2, 1, 3, 3, 1, 2, 2};
+  const Transiograms result =
+      estimate(Grid::fromCells(6, 3, 3, cells),
+               {.width = 1, .maxLag = 4, .directions = {{0, 180}, {90, 30}}});
+  const TransiogramCounts read = readTidyCsv(tidyCsvOf(result, 2.0), 3);
+  EXPECT_EQ(read.classCount, 3);
+  EXPECT_EQ(read.lagCount, 4);
+  ASSERT_EQ(read.directions.size(), 2u);
+  EXPECT_EQ(read.directions[1].azimuth, 90);
+  EXPECT_EQ(read.directions[1].tolerance, 30);
+  EXPECT_EQ(read.pairs, std::vector<int64_t>(result.pairCounts().begin(), result.pairCounts().end()));
+  EXPECT_EQ(read.lagPairs,
+            std::vector<int64_t>(result.lagPairCounts().begin(), result.lagPairCounts().end()));
+  for (size_t index = 0; index < read.distanceSums.size(); ++index) {
+    EXPECT_NEAR(read.distanceSums[index], result.distanceSums()[index],
+                1e-12 * (1 + result.distanceSums()[index]));
+  }
+}
+
+TEST(TidyCsv, RefusesATableItDidNotWriteAtTheLineAtFault) {
+  const std::string header(kTidyCsvHeader);
+  struct Case {
+    std::string table;
+    int64_t line;
+  };
+  const Case cases[] = {
+      {"direction,from\n", 1},
+      {header, 0},
+      {header + "omni,,1,1,1,1,1,,0,2,0\n" + "omni,,1,4,1,1,1,,0,2,0\n", 3},  // class 4 of 3
+      {header + "omni,,1,1,1,1\n", 2},
+      {header + "north,,1,1,1,1,1,,0,2,0\n", 2},
+  };
+  for (const Case& c : cases) {
+    try {
+      readTidyCsv(c.table, 3);
+      ADD_FAILURE() << c.table;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::resultFileMalformed) << c.table;
+      EXPECT_EQ(error.line(), c.line) << c.table;
+    }
+  }
 }
 
 }  // namespace

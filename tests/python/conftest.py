@@ -26,6 +26,15 @@ def console_program():
 
 
 @pytest.fixture(scope="session")
+def vesculan_command():
+    path = pathlib.Path(os.environ.get("VESCULAN_COMMAND_BINARY",
+                                       SOURCE_DIR / "build" / "release" / "vesculan"))
+    if not path.is_file():
+        pytest.fail("the command vesculan is not built: %s (set VESCULAN_COMMAND_BINARY)" % path)
+    return path
+
+
+@pytest.fixture(scope="session")
 def soil_map_file():
     return SOURCE_DIR / "examples" / "meuse_soil.txt"
 

@@ -48,7 +48,7 @@ def test_soil_map_gives_the_console_programs_results(tmp_path, console_program, 
                    stdout=subprocess.DEVNULL, check=True)
 
     cells, class_count = vesculan.read_sample_file(soil_map_file)
-    result = vesculan.transiograms(cells, width, class_count=class_count)
+    result = vesculan.transiograms(cells, width, class_count=class_count, max_lag="all")
     proportions, rows = read_result_file_rows(run_folder / "VesculanOmni_1.txt", class_count)
     assert len(rows) == len(result.lag_centres) + 1  # the identity line first
     assert np.allclose(result.proportions, proportions, atol=5e-5)
@@ -217,7 +217,7 @@ def test_figure_is_an_svg_document(tmp_path):
 
 
 def test_library_failures_raise_vesculan_error(tmp_path):
-    result = vesculan.transiograms(np.array([[1, 2, 1]]), 1)
+    result = vesculan.transiograms(np.array([[1, 2, 1]]), 1, max_lag="all")
     with pytest.raises(vesculan.Error) as caught:
         result.write_result_files(tmp_path / "missing")
     assert isinstance(caught.value, RuntimeError)
@@ -333,4 +333,5 @@ def test_whole_circle_as_directions_adds_a_direction_axis(tmp_path):
     both.to_csv(tmp_path / "both.csv")
     omni_lines = (tmp_path / "omni.csv").read_text().splitlines()
     assert (tmp_path / "both.csv").read_text().splitlines() == omni_lines + omni_lines[1:]
-    both.write_result_files(tmp_path)  # the first direction is the whole circle
+    every = vesculan.transiograms(codes, 2, directions=[(0, 180), (-90, 180)], max_lag="all")
+    every.write_result_files(tmp_path)  # the first direction is the whole circle

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "figure/class_list.hpp"
-#include "figure/plot_error.hpp"
+#include "class_list.hpp"
+#include "usage_error.hpp"
 
 namespace vesculan::plot {
 namespace {
@@ -118,24 +118,14 @@ TEST(ParseClassList, RefusesMalformedLists) {
   }
 }
 
-TEST(ClassList, IsCheckedAgainstTheFilesAndDescribedShortly) {
-  EXPECT_NO_THROW(checkClassesPresent({1, 9}, 9));
-  try {
-    checkClassesPresent({2, 12}, 9);
-    ADD_FAILURE();
-  } catch (const PlotError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "--classes: class 12 is not in the result files, which hold classes 1 to 9");
-  }
-  EXPECT_EQ(describeClasses({1, 2, 3, 4, 7, 9, 10, 12, 13, 14}), "1-4, 7, 9, 10, 12-14");
-  EXPECT_EQ(describeClasses({5}), "5");
-}
-
 TEST(FigurePath, IsTheFigureNameInTheFolderUnlessAnOutputIsGiven) {
   PlotCommand command;
   EXPECT_EQ(figurePath(command), "VesculanOmni.svg");
   command.folder = "runs/a";
   EXPECT_EQ(figurePath(command), "runs/a/VesculanOmni.svg");
+  command.folder = "runs/b/";
+  EXPECT_EQ(figurePath(command), "runs/b/VesculanOmni.svg");
+  command.folder = "runs/a";
   command.outputPath = "out.svg";
   EXPECT_EQ(figurePath(command), "out.svg");
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "output/tidy_csv.hpp"
+#include "vesculan/tidy_csv.hpp"
 #include "run_summary.hpp"
 #include "support/program_run.hpp"
 #include "vesculan/vesculan.hpp"

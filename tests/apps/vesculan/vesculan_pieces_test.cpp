@@ -1,5 +1,5 @@
-// The pieces of vesculan that decide something on their own: the command line, the
-// default lag count and the place of a value at fault in a sample file.
+// The pieces of vesculan that decide something on their own: the command line and the place
+// of a value at fault in a sample file.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 #include "cli_failure.hpp"
 #include "command_line.hpp"
-#include "lag_choice.hpp"
 #include "sample_value_locator.hpp"
 
 namespace vesculan::cli {
@@ -77,26 +76,6 @@ TEST(VesculanCommandLine, RefusesWhatItCannotUnderstand) {
   };
   for (const std::vector<std::string>& arguments : cases) {
     EXPECT_THROW(parseCommandLine(arguments), UsageFailure) << arguments.back();
-  }
-}
-
-TEST(VesculanLagChoice, ReachesHalfTheShorterSide) {
-  struct Case {
-    int columns, rows, width, expected;
-  };
-  const Case cases[] = {
-      {78, 104, 1, 38},  // 77 cell widths across: centres up to 38.5
-      {10, 10, 1, 4},    // 4.5
-      {11, 11, 1, 5},    // 5
-      {11, 11, 2, 3},    // centres 1, 3, 5
-      {11, 11, 3, 2},    // centres 2, 5
-      {100, 1, 1, 49},   // one row: along the longer side
-      {1, 1, 1, 1},      // at least 1
-      {2, 2, 5, 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(defaultMaxLag(c.columns, c.rows, c.width), c.expected)
-        << c.columns << " x " << c.rows << " width " << c.width;
   }
 }
 

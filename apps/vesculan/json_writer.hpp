@@ -1,9 +1,9 @@
 #pragma once
-// A small JSON writer: objects, arrays, strings (escaped as JSON requires), integers, real
-// numbers (the shortest form that reads back to the same double; null where not finite),
-// booleans and null, laid out two spaces an indentation level with LF line ends. The
-// caller opens and closes what it writes in order; a key comes before every value in an
-// object.
+// The JSON writer of summary.json and fit.json: objects, arrays, strings (escaped as JSON
+// requires), integers, real numbers (the shortest form that reads back to the same double;
+// null where not finite), booleans and null, laid out two spaces an indentation level with LF
+// line ends. The caller opens and closes what it writes in order; a key comes before every
+// value in an object.
 
 #include <cstdint>
 #include <optional>

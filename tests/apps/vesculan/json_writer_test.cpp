@@ -1,6 +1,6 @@
 // The JSON writer: nesting and layout, string escaping, numbers and null.
 
-#include "output/json_writer.hpp"
+#include "json_writer.hpp"
 
 #include <gtest/gtest.h>
 

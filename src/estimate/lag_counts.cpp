@@ -1,0 +1,53 @@
+// The lag counts of a grid: the default maximum lag and every lag.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "estimate/lag_binning.hpp"
+#include "model/failure_report.hpp"
+#include "model/limits.hpp"
+#include "vesculan/transiograms.hpp"
+
+namespace vesculan {
+namespace {
+
+void checkShape(int columns, int rows, int width) {
+  if (width < kMinLagWidth || width > kMaxLagWidth) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "a width of " + std::to_string(width) + ": it must be 1 to 100");
+  }
+  if (columns < 1 || rows < 1) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
+                        " cells: each side must be 1 or more");
+  }
+}
+
+}  // namespace
+
+int defaultMaxLag(int columns, int rows, int width) {
+  checkShape(columns, rows, width);
+  const int shorter = std::min(columns, rows);
+  const int side = shorter == 1 ? std::max(columns, rows) : shorter;
+  // Centres compared doubled, in integers: 2 * (lag * width - width / 2) <= side - 1.
+  const int64_t span = side - 1;
+  int64_t lag = 1;
+  while (2 * ((lag + 1) * width - width / 2) <= span) ++lag;
+  return static_cast<int>(lag);
+}
+
+int defaultMaxLag(const Grid& grid, int width) {
+  return defaultMaxLag(grid.columns(), grid.rows(), width);
+}
+
+int consoleLagCount(int columns, int rows, int width) {
+  checkShape(columns, rows, width);
+  return computeLagCount(columns, rows, width);
+}
+
+int consoleLagCount(const Grid& grid, int width) {
+  return consoleLagCount(grid.columns(), grid.rows(), width);
+}
+
+}  // namespace vesculan
