@@ -17,7 +17,7 @@
 #include "input/typed_request_console.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
-#include "model/open_file_list.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 

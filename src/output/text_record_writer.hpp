@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/open_file_list.hpp"
 #include "output/line_composer.hpp"
 #include "output/line_layout.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 

@@ -1,8 +1,8 @@
 #include "run/console_writer.hpp"
+#include "run/standard_streams.hpp"
 
 #include <new>
 
-#include "platform/raw_io.hpp"
 
 namespace vesculan {
 namespace {
@@ -22,7 +22,7 @@ void ConsoleWriter::deliverLines(const ComposedLines& lines) {
     // write each, at once, so the user sees the line before answering a prompt.
     console_.writePendingConsoleLineEnd();
     if (line.size() > 1) {
-      platform::writeIgnoringResult(platform::kStandardOutput, line.data() + 1, line.size() - 1);
+      writeIgnoringFailure(kStandardOutput, line.substr(1));
     }
     console_.consoleLineLeftOpen = true;
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "output/result_file_format.hpp"
-#include "platform/raw_io.hpp"
+#include "run/standard_streams.hpp"
 
 #ifndef VESCULAN_VERSION
 #define VESCULAN_VERSION "unknown"
@@ -73,7 +73,7 @@ bool answerInformationRequest(int argumentCount, const char* const* arguments) n
     }
     if (std::strcmp(arguments[index], "--version") == 0) text = versionText();
     if (text.empty()) continue;
-    platform::writeIgnoringResult(platform::kStandardOutput, text.data(), text.size());
+    writeIgnoringFailure(kStandardOutput, text);
     return true;
   }
   return false;

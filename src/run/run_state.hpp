@@ -3,9 +3,9 @@
 // the end of the run has begun. One of each for the process, reached from the run sequence,
 // the end of the run and the arithmetic-fault handler.
 
-#include "model/open_file_list.hpp"
 #include "output/text_record_writer.hpp"
 #include "run/console_line.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
 #include "support/program_run.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 namespace {

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
 #include "model/transiograms_builder.hpp"
-#include "vesculan/result_files.hpp"
 #include "output_test_support.hpp"
 #include "support/program_run.hpp"
 #include "support/worked_example.hpp"
+#include "vesculan/open_files.hpp"
+#include "vesculan/result_files.hpp"
 
 namespace vesculan {
 namespace {
