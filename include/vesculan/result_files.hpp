@@ -14,4 +14,14 @@ namespace vesculan {
 // Throws Error (not found when the folder does not exist).
 void writeResultFiles(const Transiograms& result, const std::filesystem::path& folder);
 
+class OpenFileList;
+
+// The same, with files 1 to 3 left open in openFiles for the caller to close in order
+// (open_files.hpp): their last bytes reach the disk, and a refusal of them is thrown, only
+// then. File 4 is closed here. Names in reports are folder/VesculanOmni_n.txt, or
+// VesculanOmni_n.txt alone for an empty folder. A full list refuses the next file
+// (openNoFreePlace); what was opened before stays in the list.
+void writeResultFiles(const Transiograms& result, OpenFileList& openFiles,
+                      const std::filesystem::path& folder = {});
+
 }  // namespace vesculan
