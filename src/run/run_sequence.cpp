@@ -18,6 +18,7 @@
 namespace vesculan {
 namespace {
 
+// The console program's one sample file, in the working directory.
 constexpr const char* kSampleFileName = "sampledata.txt";
 
 Grid readSampleFileOfTheRun() {
