@@ -54,6 +54,24 @@ constexpr bool holdsData(int32_t code) noexcept { return code != 0 && code != -9
 // A grid in the free-form sample layout: columns and rows, the first and last class code,
 // then the rows. Throws Error (with the file's name) when it cannot be read.
 Grid readSampleFile(const std::filesystem::path& file);
+
+class OpenFileList;
+
+struct SampleFileOptions {
+  // The console program's reading: sides up to kConsoleLargestGridSide, at most
+  // kConsoleLargestClassCount classes and codes 1 to 35, refusals with their fixed messages
+  // alone, and a missing file created empty (its reading then fails at the end of the
+  // file). Otherwise the library's: nothing is created.
+  bool consoleRules = false;
+  // When given, the file is entered there while it is open (a full list refuses it:
+  // openNoFreePlace); it is closed and leaves the list before a code is checked.
+  OpenFileList* openFiles = nullptr;
+};
+
+// The same, the way options say. The failures come where the reading meets them: the
+// header's sides and class count right after the header, a code out of range only once
+// the file is closed.
+Grid readSampleFile(const std::filesystem::path& file, const SampleFileOptions& options);
 Grid readSampleText(std::string_view text, std::string_view name = "sampledata.txt");
 
 }  // namespace vesculan

@@ -25,6 +25,16 @@ inline constexpr int kResultFileMaxLags = 3000;
 // for a result they cannot show).
 void writeResultFiles(const Transiograms& result, const std::filesystem::path& folder);
 
+class OpenFileList;
+
+// The same, with files 1 to 3 left open in openFiles for the caller to close in order
+// (open_files.hpp): their last bytes reach the disk, and a refusal of them is thrown, only
+// then. File 4 is closed here. Names in reports are folder/VesculanOmni_n.txt, or
+// VesculanOmni_n.txt alone for an empty folder. A full list refuses the next file
+// (openNoFreePlace); what was opened before stays in the list.
+void writeResultFiles(const Transiograms& result, OpenFileList& openFiles,
+                      const std::filesystem::path& folder = {});
+
 // The files of a run: "VesculanOmni_1.txt" .. "VesculanOmni_<kResultFileCount>.txt".
 inline constexpr int kResultFileCount = 4;
 // The name of file number 1..kResultFileCount.

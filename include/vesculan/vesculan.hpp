@@ -15,6 +15,7 @@
 #include "vesculan/grid.hpp"
 #include "vesculan/lag_map.hpp"
 #include "vesculan/models.hpp"
+#include "vesculan/open_files.hpp"
 #include "vesculan/result_files.hpp"
 #include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"

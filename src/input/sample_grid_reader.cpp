@@ -106,9 +106,16 @@ Grid readSampleGrid(TextSource& source, const SampleGridLimits& limits) {
                             std::move(cells));
 }
 
-Grid readSampleFile(const std::filesystem::path& file) {
+Grid readSampleFile(const std::filesystem::path& file) { return readSampleFile(file, {}); }
+
+Grid readSampleFile(const std::filesystem::path& file, const SampleFileOptions& options) {
+  const std::string name = file.string();
+  if (options.consoleRules) {
+    TextSource source = TextSource::openFile(name.c_str(), options.openFiles);
+    return readSampleGrid(source, kConsoleGridLimits);
+  }
   // The library only reads: a missing file is not created.
-  TextSource source = TextSource::openForReading(file.string());
+  TextSource source = TextSource::openForReading(name, options.openFiles);
   return readSampleGrid(source, kLibraryGridLimits);
 }
 

@@ -18,8 +18,6 @@
 
 namespace vesculan {
 
-inline constexpr const char* kSampleFileName = "sampledata.txt";
-
 struct SampleGridLimits {
   int32_t maxSide;
   int32_t maxClasses;

@@ -45,13 +45,17 @@ TextSource TextSource::openFile(const char* name, OpenFileList* openFiles) {
   return source;
 }
 
-TextSource TextSource::openForReading(const std::string& name) {
+TextSource TextSource::openForReading(const std::string& name, OpenFileList* openFiles) {
   int error = 0;
   const int descriptor = platform::openForReading(name.c_str(), &error);
   if (descriptor < 0) throw makeOpenFailure(error, name);
   TextSource source(TextSourceKind::file, name, false);
   source.descriptor_ = descriptor;
   source.ownsDescriptor_ = true;
+  if (openFiles != nullptr) {
+    openFiles->add(&source, name.c_str());
+    source.openFiles_ = openFiles;
+  }
   return source;
 }
 

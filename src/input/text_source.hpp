@@ -6,7 +6,7 @@
 // Ends of data: when the data end without a final LF, one LF is supplied, so the last line
 // counts as a complete line; a further read is the end-of-file failure. On an interactive
 // terminal every block is one typed line: the console the source talks to checks it by its
-// rules (typed_request_console.hpp), and a line cut short by Ctrl-D is completed with an LF.
+// rules (vesculan/typed_input.hpp), and a line cut short by Ctrl-D is completed with an LF.
 // A short read from a pipe or a file is no line end: only the end of the data supplies the
 // LF.
 
@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "input/typed_request_console.hpp"
 #include "model/failure_report.hpp"
 #include "model/limits.hpp"
-#include "model/open_file_list.hpp"
+#include "vesculan/open_files.hpp"
+#include "vesculan/typed_input.hpp"
 
 namespace vesculan {
 
@@ -28,8 +28,9 @@ class TextSource final : public OpenFile {
   // Opens the named file with the usual fallbacks (a missing file is created empty) and,
   // when a list is given, enters it there while it is open. Throws Error.
   static TextSource openFile(const char* name, OpenFileList* openFiles = nullptr);
-  // Opens an existing file for reading only (nothing is created). Throws Error.
-  static TextSource openForReading(const std::string& name);
+  // Opens an existing file for reading only (nothing is created) and, when a list is given,
+  // enters it there while it is open. Throws Error.
+  static TextSource openForReading(const std::string& name, OpenFileList* openFiles = nullptr);
   // Standard input, named "CON" in reports. It is an interactive terminal when standard
   // input and standard output are both terminals (decided here, once); console then checks
   // every typed block, and a read request tells it before it reads and once it has ended.

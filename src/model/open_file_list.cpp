@@ -1,4 +1,4 @@
-#include "model/open_file_list.hpp"
+#include "vesculan/open_files.hpp"
 
 #include "model/failure_report.hpp"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "model/limits.hpp"
-#include "model/open_file_list.hpp"
 #include "output/text_record_writer.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 

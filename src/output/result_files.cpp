@@ -160,6 +160,11 @@ void writeResultFiles(const Transiograms& result, const std::filesystem::path& f
   if (std::optional<Error> failure = closeAll(openFiles)) throw *failure;
 }
 
+void writeResultFiles(const Transiograms& result, OpenFileList& openFiles,
+                      const std::filesystem::path& folder) {
+  writeResultFileSet(result, openFiles, folder.string());
+}
+
 }  // namespace vesculan
 
 namespace vesculan {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/open_file_list.hpp"
+#include "vesculan/open_files.hpp"
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan {

@@ -1,15 +1,14 @@
 #pragma once
 // Builds one text line at a time, free-form or formatted by a LineLayout, and hands it to
-// a result file or, in the console program, to the console. They share the composer, which
-// lays a line out into bytes; they differ only in where the bytes go (see
-// result_file_writer.hpp, and run/console_writer.hpp of the console program).
+// where its bytes go: a result file (result_file_writer.hpp). The composer lays a line out
+// into bytes; a writer only delivers them.
 
 #include <cstdint>
 #include <string_view>
 
-#include "model/open_file_list.hpp"
 #include "output/line_composer.hpp"
 #include "output/line_layout.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 
@@ -37,7 +36,8 @@ class TextRecordWriter {
 
   // Hands the rest of the block to the system, closes the file, leaves the open-file list and
   // frees the writer. Throws Error (operation CLOSE) when the bytes are refused; the
-  // file is closed and the writer freed all the same. Does nothing for nullptr or the console.
+  // file is closed and the writer freed all the same. Does nothing for nullptr or a writer
+  // that is no result file.
   static void closeResultFile(TextRecordWriter* writer);
 
   TextRecordWriter(const TextRecordWriter&) = delete;

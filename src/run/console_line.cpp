@@ -1,12 +1,12 @@
 #include "run/console_line.hpp"
 
-#include "platform/raw_io.hpp"
+#include "run/standard_streams.hpp"
 #include "run/typed_line_rules.hpp"
 
 namespace vesculan {
 
 void ConsoleLine::writePendingConsoleLineEnd() const noexcept {
-  if (consoleLineLeftOpen) platform::writeIgnoringResult(platform::kStandardOutput, "\r\n", 2);
+  if (consoleLineLeftOpen) writeIgnoringFailure(kStandardOutput, "\r\n");
 }
 
 void ConsoleLine::checkTypedBlock(const char* block, int32_t got, int32_t capacity,

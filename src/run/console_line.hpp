@@ -4,7 +4,7 @@
 // ConsoleLine stands for one console (standard output); its writer and its reader share it,
 // and a typed read checks its lines by the console's rules.
 
-#include "input/typed_request_console.hpp"
+#include "vesculan/typed_input.hpp"
 
 namespace vesculan {
 

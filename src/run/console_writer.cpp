@@ -1,31 +1,15 @@
 #include "run/console_writer.hpp"
 
-#include <new>
-
-#include "platform/raw_io.hpp"
+#include "run/standard_streams.hpp"
 
 namespace vesculan {
-namespace {
 
-constexpr size_t kConsoleLineRoom = 256;
-
-}  // namespace
-
-ConsoleWriter::ConsoleWriter(ConsoleLine& console) : console_(console) {
-  reserveLineRoom(kConsoleLineRoom, 0);
-}
-
-void ConsoleWriter::deliverLines(const ComposedLines& lines) {
-  for (size_t index = 0; index < lines.lineCount(); ++index) {
-    const std::string_view line = lines.line(index);
-    // The line end of the line before, then the line from its second character on: one
-    // write each, at once, so the user sees the line before answering a prompt.
-    console_.writePendingConsoleLineEnd();
-    if (line.size() > 1) {
-      platform::writeIgnoringResult(platform::kStandardOutput, line.data() + 1, line.size() - 1);
-    }
-    console_.consoleLineLeftOpen = true;
-  }
+void ConsoleWriter::writeLine(std::string_view text) const noexcept {
+  // The line end of the line before, then the line: one write each, at once, so the user
+  // sees the line before answering a prompt.
+  console_.writePendingConsoleLineEnd();
+  if (!text.empty()) writeIgnoringFailure(kStandardOutput, text);
+  console_.consoleLineLeftOpen = true;
 }
 
 }  // namespace vesculan

@@ -1,21 +1,22 @@
 #pragma once
-// The console program's writer of standard output: each line goes out at once, without its
-// line-spacing first character, and with its CR LF left pending (the console's
-// consoleLineLeftOpen). Write failures change nothing.
+// The console program's writer of standard output: each line goes out at once, with its
+// CR LF left pending (the console's consoleLineLeftOpen). Write failures change nothing.
+
+#include <string_view>
 
 #include "run/console_line.hpp"
-#include "output/text_record_writer.hpp"
 
 namespace vesculan {
 
-class ConsoleWriter final : public TextRecordWriter {
+class ConsoleWriter {
  public:
-  explicit ConsoleWriter(ConsoleLine& console);  // throws the out-of-memory Error
-  ~ConsoleWriter() override = default;
+  explicit ConsoleWriter(ConsoleLine& console) noexcept : console_(console) {}
+
+  // Ends the line left open, then shows text (nothing for an empty text) as the console's
+  // new open line. Async-signal-safe.
+  void writeLine(std::string_view text) const noexcept;
 
  private:
-  void deliverLines(const ComposedLines& lines) override;
-
   ConsoleLine& console_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "platform/raw_io.hpp"
 #include "run/failure_reporting.hpp"
 #include "run/run_state.hpp"
+#include "run/standard_streams.hpp"
 
 namespace vesculan {
 
@@ -28,8 +28,7 @@ int closeOpenFiles(int chosenStatus) noexcept {
 int finishRun() noexcept {
   runConsoleLine().writePendingConsoleLineEnd();
   static constexpr char kClosingLine[] = "Stop - Program terminated.\r\n";
-  platform::writeIgnoringResult(platform::kStandardOutput, kClosingLine,
-                                sizeof kClosingLine - 1);
+  writeIgnoringFailure(kStandardOutput, {kClosingLine, sizeof kClosingLine - 1});
   return closeOpenFiles(0);
 }
 

@@ -1,16 +1,16 @@
 #include "run/failure_reporting.hpp"
 
-#include "platform/raw_io.hpp"
 #include "run/end_of_run.hpp"
 #include "run/failure_report_layout.hpp"
 #include "run/run_state.hpp"
+#include "run/standard_streams.hpp"
 
 namespace vesculan {
 
 int reportFailure(const Error& report) noexcept {
   char buffer[1024];
   const size_t length = formatFailureReport(report, buffer, sizeof buffer);
-  platform::writeIgnoringResult(platform::kStandardError, buffer, length);
+  writeIgnoringFailure(kStandardError, {buffer, length});
   if (runEnding) return 1;
   return closeOpenFiles(1);
 }

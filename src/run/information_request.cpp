@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/raw_io.hpp"
+#include "run/standard_streams.hpp"
 #include "vesculan/result_files.hpp"
 
 #ifndef VESCULAN_VERSION
@@ -71,7 +71,7 @@ bool answerInformationRequest(int argumentCount, const char* const* arguments) n
     }
     if (std::strcmp(arguments[index], "--version") == 0) text = versionText();
     if (text.empty()) continue;
-    platform::writeIgnoringResult(platform::kStandardOutput, text.data(), text.size());
+    writeIgnoringFailure(kStandardOutput, text);
     return true;
   }
   return false;

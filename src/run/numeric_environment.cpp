@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "platform/raw_io.hpp"
 #include "run/run_state.hpp"
+#include "run/standard_streams.hpp"
 
 namespace vesculan {
 namespace {
@@ -32,7 +32,7 @@ void handleArithmeticFault(ArithmeticFault fault) noexcept {
     report = kOverflowReport;
     length = sizeof kOverflowReport - 1;
   }
-  platform::writeIgnoringResult(platform::kStandardError, report, length);
+  writeIgnoringFailure(kStandardError, {report, length});
   if (!runEnding) {
     runEnding = true;
     while (OpenFile* file = runOpenFiles().takeFirst()) file->closeFileAfterFault();

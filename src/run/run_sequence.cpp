@@ -1,66 +1,73 @@
 #include "run/run_sequence.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <utility>
 
-#include "estimate/transiogram_estimation.hpp"
-#include "input/free_form_reader.hpp"
-#include "input/sample_grid_reader.hpp"
-#include "input/text_source.hpp"
-#include "output/result_file_values.hpp"
-#include "output/result_files.hpp"
-#include "output/text_record_writer.hpp"
 #include "run/console_lag_count.hpp"
 #include "run/end_of_run.hpp"
 #include "run/failure_reporting.hpp"
 #include "run/run_state.hpp"
+#include "vesculan/grid.hpp"
+#include "vesculan/result_files.hpp"
+#include "vesculan/transiograms.hpp"
+#include "vesculan/typed_input.hpp"
 
 namespace vesculan {
 namespace {
 
-void printConsoleLine(std::string_view text) {
-  TextRecordWriter& console = runConsole();
-  console.beginLine();
-  console.putText(text);
-  console.endLine();
-}
+// The console program's one sample file, in the working directory.
+constexpr const char* kSampleFileName = "sampledata.txt";
 
 Grid readSampleFileOfTheRun() {
-  TextSource source = TextSource::openFile(kSampleFileName, &runOpenFiles());
-  return readSampleGrid(source, kConsoleGridLimits);
+  SampleFileOptions options;
+  options.consoleRules = true;
+  options.openFiles = &runOpenFiles();
+  return readSampleFile(kSampleFileName, options);
 }
 
-int32_t readTypedWidth() {
-  TextSource typed = TextSource::standardInput(&runConsoleLine());
-  FreeFormReader reader(typed);
-  int32_t lagWidth = 0;
-  reader.beginRead();
-  reader.readInteger(lagWidth);
-  reader.endRead();
-  return lagWidth;
+// The counts of lagCount lags, which may be none (a grid whose diagonal falls short of half
+// the width): the class cells alone then.
+Transiograms countTransiogramsOfTheRun(const Grid& grid, int32_t lagWidth, int32_t lagCount) {
+  // The proportions divide by the valid cells: a grid without one is the division 0 / 0,
+  // reported as its trap would report it.
+  if (grid.validCellCount() == 0) {
+    throw runFailure(ErrorCode::invalidOperationFault, ErrorOperation::math);
+  }
+  EstimateOptions options;
+  options.width = lagWidth;
+  options.maxLag = std::max(lagCount, 1);
+  Transiograms counted = estimate(grid, options);
+  if (lagCount >= 1) return counted;
+
+  TransiogramCounts classCellsAlone;
+  classCellsAlone.classCount = counted.classCount();
+  classCellsAlone.lagCount = 0;
+  classCellsAlone.width = counted.width();
+  classCellsAlone.directions = {counted.direction(0)};
+  const auto classCells = counted.classCellCounts();
+  classCellsAlone.classCells.assign(classCells.begin(), classCells.end());
+  classCellsAlone.validCells = counted.validCells();
+  return Transiograms::fromCounts(std::move(classCellsAlone));
 }
 
 void runSteps() {
-  printConsoleLine(" Read data in ASCII format in sampledata.txt.");
+  const ConsoleWriter& console = runConsole();
+  console.writeLine(" Read data in ASCII format in sampledata.txt.");
   const Grid grid = readSampleFileOfTheRun();
 
-  printConsoleLine("Tolerance width:");
-  const int32_t lagWidth = readTypedWidth();
+  console.writeLine("Tolerance width:");
+  const int32_t lagWidth = readStandardInputInteger(&runConsoleLine());
   const int32_t lagCount = prepareLagCount(grid.columns(), grid.rows(), lagWidth);
 
-  printConsoleLine("Calculate TRANSIOGRAMS");
+  console.writeLine("Calculate TRANSIOGRAMS");
   // No progress is shown: standard error carries failure reports only.
-  PairCountJob job;
-  job.grid = &grid;
-  job.lagWidth = lagWidth;
-  job.lagCount = lagCount;
-  const Transiograms result = countTransiograms(job);
-  // The proportions divide by the valid cells: a grid without one faults here.
-  (void)computeClassProportions(result);
+  const Transiograms result = countTransiogramsOfTheRun(grid, lagWidth, lagCount);
 
-  printConsoleLine(" Write Result");
-  writeResultFileSet(result, runOpenFiles());
+  console.writeLine(" Write Result");
+  writeResultFiles(result, runOpenFiles());
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "run/run_state.hpp"
 
-#include "run/console_writer.hpp"
-
 namespace vesculan {
 namespace {
 
 OpenFileList theOpenFiles(kMaxRunOpenFiles);
 ConsoleLine theConsoleLine;
+const ConsoleWriter theConsole(theConsoleLine);
 
 }  // namespace
 
@@ -16,9 +15,6 @@ OpenFileList& runOpenFiles() noexcept { return theOpenFiles; }
 
 ConsoleLine& runConsoleLine() noexcept { return theConsoleLine; }
 
-TextRecordWriter& runConsole() {
-  static ConsoleWriter writer(theConsoleLine);  // its constructor throws the out-of-memory report
-  return writer;
-}
+const ConsoleWriter& runConsole() noexcept { return theConsole; }
 
 }  // namespace vesculan

@@ -3,9 +3,11 @@
 // the end of the run has begun. One of each for the process, reached from the run sequence,
 // the end of the run and the arithmetic-fault handler.
 
-#include "model/open_file_list.hpp"
-#include "output/text_record_writer.hpp"
+#include <cstdint>
+
 #include "run/console_line.hpp"
+#include "run/console_writer.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 
@@ -19,9 +21,8 @@ OpenFileList& runOpenFiles() noexcept;
 // Standard output's console line.
 ConsoleLine& runConsoleLine() noexcept;
 
-// The run's console writer (standard output, named "CON"). Throws the out-of-memory report
-// when its records cannot be had.
-TextRecordWriter& runConsole();
+// The run's console writer (standard output, named "CON").
+const ConsoleWriter& runConsole() noexcept;
 
 // Set once, when the end-of-run closing begins; a failure met during the closing then only
 // reports and returns to the closing.

@@ -12,11 +12,9 @@ With --usage, the interface include folders of the library targets, one line eac
 "target<TAB>folder;folder...", must all be the project's include/ folder: users of the
 library see the public headers and nothing else.
 
-Offenders listed in the file --known names (lines "file: include", # starts a comment) are
-tolerated while they last; one that no longer offends fails the check too, so that the list
-only shrinks. --list prints the offenders found in that file's form and always succeeds.
+--list prints the offenders found, one "file: include" line each, and always succeeds.
 
-    check_boundary.py --source ROOT [--known FILE] [--usage FILE] [--list]
+    check_boundary.py --source ROOT [--usage FILE] [--list]
 """
 
 import argparse
@@ -104,20 +102,9 @@ def usage_offenders(source, usage):
     return offenders
 
 
-def known_offenders(path):
-    known = []
-    with open(path, encoding="utf-8") as text:
-        for line in text:
-            entry = line.split("#", 1)[0].strip()
-            if entry:
-                known.append(entry)
-    return known
-
-
 def main(arguments):
     parser = argparse.ArgumentParser(description="Checks the doors' includes.")
     parser.add_argument("--source", required=True, help="the project's top folder")
-    parser.add_argument("--known", help="offenders tolerated for now")
     parser.add_argument("--usage", help="the library targets' interface include folders")
     parser.add_argument("--list", action="store_true", help="print the offenders found")
     options = parser.parse_args(arguments)
@@ -126,29 +113,20 @@ def main(arguments):
     if options.list:
         print("\n".join(found))
         return 0
-    known = set(known_offenders(options.known)) if options.known else set()
-    new = [entry for entry in found if entry not in known]
-    gone = sorted(known - set(found))
     leaks = usage_offenders(options.source, options.usage) if options.usage else []
 
     failed = False
-    if new:
+    if found:
         failed = True
         print("headers a door must not include (public ones are include/vesculan/...):")
-        print("".join("  %s\n" % entry for entry in new), end="")
-    if gone:
-        failed = True
-        print("no longer offending, to be removed from %s:" % options.known)
-        print("".join("  %s\n" % entry for entry in gone), end="")
+        print("".join("  %s\n" % entry for entry in found), end="")
     if leaks:
         failed = True
         print("interface include folders of the library besides include/:")
         print("".join("  %s\n" % entry for entry in leaks), end="")
     if failed:
         return 1
-    tolerated = len(found)
-    print("the doors include public headers and their own only"
-          + (" (%d known offenders tolerated)" % tolerated if tolerated else ""))
+    print("the doors include public headers and their own only")
     return 0
 
 

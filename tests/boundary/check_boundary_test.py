@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """check_boundary.py on a tiny fake project: which includes of a door it calls offenders,
-and how it treats the known list and the library's interface include folders."""
+and how it treats the library's interface include folders."""
 
 import contextlib
 import io
@@ -82,23 +82,16 @@ class BoundaryCheck(unittest.TestCase):
                 self.assertEqual(check_boundary.include_offenders(self.root), expected)
                 os.remove(os.path.join(self.root, including))
 
-    def test_known_offenders_are_tolerated_and_gone_ones_fail(self):
+    def test_an_offender_fails_the_check_and_is_listed(self):
         write(self.root, "apps/tool/main.cpp",
               '#include "own.hpp"\n#include "platform/raw_io.hpp"\n')
-        known = os.path.join(self.root, "known.txt")
-        write(self.root, "known.txt",
-              "# tolerated for now\napps/tool/main.cpp: platform/raw_io.hpp\n")
-        self.assertEqual(run(["--source", self.root])[0], 1)
-        status, shown = run(["--source", self.root, "--known", known])
-        self.assertEqual(status, 0, shown)
+        status, shown = run(["--source", self.root])
+        self.assertEqual(status, 1)
+        self.assertIn("  apps/tool/main.cpp: platform/raw_io.hpp\n", shown)
         self.assertEqual(run(["--source", self.root, "--list"]),
                          (0, "apps/tool/main.cpp: platform/raw_io.hpp\n"))
-
         write(self.root, "apps/tool/main.cpp", '#include "own.hpp"\n')
-        status, shown = run(["--source", self.root, "--known", known])
-        self.assertEqual(status, 1)
-        self.assertIn("no longer offending", shown)
-        self.assertIn("  apps/tool/main.cpp: platform/raw_io.hpp\n", shown)
+        self.assertEqual(run(["--source", self.root])[0], 0)
 
     def test_the_library_shows_its_users_include_alone(self):
         usage = os.path.join(self.root, "usage.txt")

@@ -1,6 +1,5 @@
 # The boundary of the layout: the doors (apps/*, python/src, src/run) include public headers
-# and their own only, and the library targets show their users include/ alone. The offenders
-# not yet made public are listed in known_offenders.txt; the list only shrinks.
+# and their own only, and the library targets show their users include/ alone.
 set(VESCULAN_LIBRARY_TARGETS vesculan)
 if(TARGET vesculan_raster)
   list(APPEND VESCULAN_LIBRARY_TARGETS vesculan_raster)
@@ -15,8 +14,7 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/boundary/library_usage.txt
 
 add_test(NAME Layout.DoorsIncludePublicHeadersAndTheirOwnOnly
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check_boundary.py
-    --source ${PROJECT_SOURCE_DIR} --known ${CMAKE_CURRENT_LIST_DIR}/known_offenders.txt
-    --usage ${PROJECT_BINARY_DIR}/boundary/library_usage.txt)
+    --source ${PROJECT_SOURCE_DIR} --usage ${PROJECT_BINARY_DIR}/boundary/library_usage.txt)
 add_test(NAME Layout.BoundaryCheckTellsOffendersFromAllowedIncludes
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check_boundary_test.py)
 set_tests_properties(Layout.DoorsIncludePublicHeadersAndTheirOwnOnly

@@ -1,16 +1,15 @@
 // A stand-in for the program's console dialogue, for the terminal tests of the reader: it
 // leaves the prompt line open, reads one integer in one read request from standard input
-// and shows the outcome as "[value=V open=M]" or "[failure=N READ(NAME) open=M]", where M
+// (readStandardInputInteger) and shows the outcome as "[value=V open=M]" or "[failure=N READ(NAME) open=M]", where M
 // tells whether the console line is still marked as left open.
 
 #include <cstdio>
 #include <cstring>
 
-#include "input/free_form_reader.hpp"
-#include "input/text_source.hpp"
-#include "model/failure_report.hpp"
 #include "platform/raw_io.hpp"
 #include "run/console_line.hpp"
+#include "vesculan/error.hpp"
+#include "vesculan/typed_input.hpp"
 
 int main() {
   using namespace vesculan;
@@ -22,11 +21,7 @@ int main() {
   char shown[128];
   int32_t width = 0;
   try {
-    TextSource input = TextSource::standardInput(&console);
-    FreeFormReader reader(input);
-    reader.beginRead();
-    reader.readInteger(width);
-    reader.endRead();
+    width = readStandardInputInteger(&console);
     std::snprintf(shown, sizeof shown, "[value=%d open=%d]", width, console.consoleLineLeftOpen ? 1 : 0);
   } catch (const Error& report) {
     std::snprintf(shown, sizeof shown, "[failure=%04d READ(%s) open=%d]", errorNumber(report.code()),

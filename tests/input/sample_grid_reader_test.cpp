@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
 #include "support/program_run.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 namespace {
@@ -268,6 +268,65 @@ TEST_F(ReadSampleGridFile, FallsBackToReadOnlyAndWriteOnly) {
       << "a write-only file meets the read failure";
   EXPECT_EQ(readAsNobody(folder.path().string(), "closed.txt"), 6414 - 6400);
   EXPECT_EQ(folder.read("writable.txt"), contents);
+}
+
+// The public reading, both ways: the console program's (a missing file created empty, its
+// limits) and the library's (nothing created, its limits), each entering the file in a list.
+TEST_F(ReadSampleGridFile, ThePublicReadingFollowsTheRulesItIsGiven) {
+  struct Case {
+    const char* label;
+    bool consoleRules;
+    const char* contents;  // nullptr: no file
+    std::optional<ErrorCode> failure;
+    bool fileAfterwards;
+  };
+  const Case cases[] = {
+      {"console, missing", true, nullptr, ErrorCode::endOfFile, true},
+      {"library, missing", false, nullptr, ErrorCode::openNotFound, false},
+      {"console, 36 classes", true, "2 1\n1 36\n1 2\n", ErrorCode::classCountOutOfRange, true},
+      {"library, 36 classes", false, "2 1\n1 36\n1 2\n", std::nullopt, true},
+      {"console, code 36", true, "2 1\n1 2\n1 36\n", ErrorCode::classCodeOutOfRange, true},
+      {"console, the example", true, "3 2\n1 4\n1 1 0\n2 -9999 4\n", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    vesculan::testing::ScratchFolder scratch;
+    if (c.contents != nullptr) scratch.write("sampledata.txt", c.contents);
+    OpenFileList list(1);
+    SampleFileOptions options;
+    options.consoleRules = c.consoleRules;
+    options.openFiles = &list;
+    std::optional<ErrorCode> failure;
+    try {
+      (void)readSampleFile(scratch / "sampledata.txt", options);
+    } catch (const Error& report) {
+      failure = report.code();
+      if (report.code() != ErrorCode::openNotFound) {
+        EXPECT_EQ(report.fileName(), (scratch / "sampledata.txt").string()) << c.label;
+      }
+    }
+    EXPECT_EQ(failure, c.failure) << c.label;
+    EXPECT_EQ(list.size(), 0) << c.label << ": closed and out of the list";
+    EXPECT_EQ(scratch.entries().size(), c.fileAfterwards ? 1u : 0u) << c.label;
+  }
+}
+
+TEST_F(ReadSampleGridFile, ThePublicReadingIsRefusedByAFullList) {
+  folder.write("sampledata.txt", "3 2\n1 4\n1 1 0\n2 -9999 4\n");
+  struct Held final : OpenFile {
+    void closeFile() override {}
+    void closeFileAfterFault() noexcept override {}
+  } held;
+  OpenFileList full(1);
+  full.add(&held, "held");
+  for (const bool consoleRules : {true, false}) {
+    try {
+      (void)readSampleFile(folder / "sampledata.txt", {consoleRules, &full});
+      ADD_FAILURE() << "read past a full list";
+    } catch (const Error& report) {
+      EXPECT_EQ(report.code(), ErrorCode::openNoFreePlace);
+    }
+    EXPECT_EQ(full.size(), 1);
+  }
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include "input/reader_test_support.hpp"
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
 #include "run/console_line.hpp"
 #include "support/program_run.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 namespace {

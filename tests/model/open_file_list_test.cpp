@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/open_file_list.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan::testing {
 

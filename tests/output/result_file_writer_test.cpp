@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
 #include "output/text_record_writer.hpp"
 #include "output_test_support.hpp"
 #include "support/program_run.hpp"
+#include "vesculan/open_files.hpp"
 
 namespace vesculan {
 namespace {

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "model/failure_report.hpp"
-#include "model/open_file_list.hpp"
 #include "model/transiograms_builder.hpp"
-#include "vesculan/result_files.hpp"
 #include "output_test_support.hpp"
 #include "support/program_run.hpp"
 #include "support/worked_example.hpp"
+#include "vesculan/open_files.hpp"
+#include "vesculan/result_files.hpp"
 
 namespace vesculan {
 namespace {
@@ -251,6 +251,40 @@ TEST_F(ResultFilesTest, TheLibraryRefusesAFolderThatDoesNotExist) {
     EXPECT_EQ(error.code(), ErrorCode::openNotFound);
     EXPECT_EQ(error.operation(), ErrorOperation::open);
   }
+}
+
+TEST_F(ResultFilesTest, ThePublicWritingCanLeaveItsFilesOpenInTheCallersList) {
+  struct Case {
+    int32_t classCount;
+    int32_t leftOpen;
+  };
+  for (const Case c : {Case{2, 1}, Case{9, 2}, Case{17, 3}, Case{25, 3}}) {
+    const Transiograms result = TransiogramsBuilder::build(emptyCounts(c.classCount, 2, 3));
+    testing::ScratchFolder closedHere;
+    writeResultFiles(result, closedHere.path());
+    testing::ScratchFolder leftOpen;
+    OpenFileList openFiles;
+    writeResultFiles(result, openFiles, leftOpen.path());
+    EXPECT_EQ(openFiles.size(), c.leftOpen) << c.classCount;
+    while (OpenFile* file = openFiles.takeFirst()) file->closeFile();
+    ASSERT_EQ(leftOpen.entries(), closedHere.entries()) << c.classCount;
+    for (const std::string& name : closedHere.entries()) {
+      EXPECT_EQ(leftOpen.read(name), closedHere.read(name)) << name;
+    }
+  }
+}
+
+TEST_F(ResultFilesTest, ThePublicWritingStopsAtAFullList) {
+  const Transiograms result = TransiogramsBuilder::build(emptyCounts(9, 1, 1));
+  OpenFileList openFiles(1);
+  try {
+    writeResultFiles(result, openFiles, folder.path());
+    FAIL() << "a second file past a list of one";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::openNoFreePlace);
+  }
+  EXPECT_EQ(openFiles.size(), 1) << "file 1 stays for the caller to close";
+  while (OpenFile* file = openFiles.takeFirst()) file->closeFile();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -9,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "output/line_layout.hpp"
-#include "output/result_file_format.hpp"
-#include "output/text_record_writer.hpp"
 #include "run/console_line.hpp"
 #include "run/console_writer.hpp"
 
@@ -61,26 +59,15 @@ class CapturedStandardOutput {
 // The console line and writer of these tests, as a run has one of each.
 ConsoleLine consoleLine;
 bool& consoleLineLeftOpen = consoleLine.consoleLineLeftOpen;
-
-TextRecordWriter& theConsole() {
-  static ConsoleWriter writer(consoleLine);
-  return writer;
-}
-
-void writeConsoleText(const char* text) {
-  TextRecordWriter& console = theConsole();
-  console.beginLine();
-  console.putText(text);
-  console.endLine();
-}
+const ConsoleWriter theConsole(consoleLine);
 
 using Writes = std::vector<std::string>;
 
 TEST(ConsoleWriter, WritesEachLineAtOnceWithItsLineEndLeftPending) {
   consoleLineLeftOpen = false;
   CapturedStandardOutput output;
-  writeConsoleText("Calculate TRANSIOGRAMS");
-  writeConsoleText(" Write Result");
+  theConsole.writeLine("Calculate TRANSIOGRAMS");
+  theConsole.writeLine(" Write Result");
   EXPECT_EQ(output.writes(), (Writes{"Calculate TRANSIOGRAMS", "\r\n", " Write Result"}));
   EXPECT_TRUE(consoleLineLeftOpen);
 }
@@ -88,41 +75,33 @@ TEST(ConsoleWriter, WritesEachLineAtOnceWithItsLineEndLeftPending) {
 TEST(ConsoleWriter, EndsTheLineLeftOpenFirst) {
   consoleLineLeftOpen = true;
   CapturedStandardOutput output;
-  writeConsoleText("Tolerance width:");
+  theConsole.writeLine("Tolerance width:");
   EXPECT_EQ(output.writes(), (Writes{"\r\n", "Tolerance width:"}));
   EXPECT_TRUE(consoleLineLeftOpen);
 }
 
-TEST(ConsoleWriter, ShowsIntegersAndEmptyLines) {
+TEST(ConsoleWriter, AnEmptyLineShowsNothingButStaysOpen) {
   consoleLineLeftOpen = false;
   CapturedStandardOutput output;
-  TextRecordWriter& console = theConsole();
-  console.beginLine();
-  console.endLine();  // only the line-spacing blank: nothing to show
-  console.beginLine();
-  console.putInteger(42);
-  console.endLine();
-  EXPECT_EQ(output.writes(), (Writes{"\r\n", "         42"}));
+  theConsole.writeLine("");
+  EXPECT_TRUE(consoleLineLeftOpen);
+  theConsole.writeLine(" 42");
+  EXPECT_EQ(output.writes(), (Writes{"\r\n", " 42"}));
 }
 
-TEST(ConsoleWriter, EveryLineOfAFormattedCallIsAConsoleLine) {
+TEST(ConsoleWriter, AFailedWriteChangesNothing) {
+  consoleLineLeftOpen = false;
+  const int saved = ::dup(1);
+  ::close(1);
+  errno = 0;
+  theConsole.writeLine("lost");
+  EXPECT_EQ(errno, 0);
+  EXPECT_TRUE(consoleLineLeftOpen);
+  ::dup2(saved, 1);
+  ::close(saved);
   consoleLineLeftOpen = false;
   CapturedStandardOutput output;
-  TextRecordWriter& console = theConsole();
-  console.beginLine(result_file_format::kProportionsLayout);
-  console.setRepeatCount(1);
-  console.putReal(0.25f);
-  console.putReal(0.75f);
-  console.endLine();
-  EXPECT_EQ(output.writes(), (Writes{"  .2500;", "\r\n", " .7500;"}));
-}
-
-TEST(ConsoleWriter, IsNeverClosed) {
-  consoleLineLeftOpen = false;
-  CapturedStandardOutput output;
-  TextRecordWriter::closeResultFile(&theConsole());
-  TextRecordWriter::closeResultFile(nullptr);
-  writeConsoleText(" still here");
+  theConsole.writeLine(" still here");
   EXPECT_EQ(output.writes(), (Writes{" still here"}));
 }
 

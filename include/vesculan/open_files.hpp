@@ -1,6 +1,12 @@
 #pragma once
-// Open files, in the order they were opened, for whoever closes them: the end of a run in that
-// order, an arithmetic fault from its signal handler, the library when it has written a set.
+// The files a caller's reading and writing leaves open, in the order they were opened, for
+// the caller to close: at the end of its work in that order, or from an arithmetic-fault
+// signal handler. readSampleFile (grid.hpp) and writeResultFiles (result_files.hpp) enter
+// their files in a list given to them; a list of limited capacity refuses one file more.
+//
+//   vesculan::OpenFileList openFiles;
+//   vesculan::writeResultFiles(result, openFiles);   // files 1 to 3 stay open
+//   while (vesculan::OpenFile* file = openFiles.takeFirst()) file->closeFile();
 
 #include <cstdint>
 #include <vector>
