@@ -41,6 +41,23 @@ void appendText(std::string& out, std::string_view cssClass, double x, double y,
   out += "</text>\n";
 }
 
+void appendVerticalText(std::string& out, std::string_view cssClass, double x, double y,
+                        std::string_view content) {
+  out += "<text";
+  appendAttribute(out, "class", cssClass);
+  appendAttribute(out, "x", x);
+  appendAttribute(out, "y", y);
+  std::string rotation = "rotate(-90 ";
+  appendNumber(rotation, x);
+  rotation += ' ';
+  appendNumber(rotation, y);
+  rotation += ')';
+  appendAttribute(out, "transform", rotation);
+  out += " text-anchor=\"middle\">";
+  appendEscaped(out, content);
+  out += "</text>\n";
+}
+
 void appendSvgStart(std::string& out, double width, double height, std::string_view title,
                     std::string_view description) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -25,6 +25,9 @@ const char* anchorName(TextAnchor anchor);
 // <text class x y text-anchor>content</text> and a line end; no class when cssClass is "".
 void appendText(std::string& out, std::string_view cssClass, double x, double y,
                 TextAnchor anchor, std::string_view content);
+// A <text> element centred on (x, y) and turned a quarter left, read from bottom to top.
+void appendVerticalText(std::string& out, std::string_view cssClass, double x, double y,
+                        std::string_view content);
 
 // The XML declaration and the <svg> start tag of a figure of the given natural size: the
 // viewBox holds the size, width is 100% and there is no height, so a browser fits the

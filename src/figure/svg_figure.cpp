@@ -476,16 +476,7 @@ void appendClassLabels(std::string& out, const FigureLayout& layout, const Figur
              TextAnchor::middle, "to-class j");
   const double x = layout.fromAxisTitleX + layout.classFontSize * 0.35;
   const double y = layout.matrixCentreY();
-  out += "<text class=\"from-axis-title\"";
-  appendAttribute(out, "x", x);
-  appendAttribute(out, "y", y);
-  std::string rotation = "rotate(-90 ";
-  appendNumber(rotation, x);
-  rotation += ' ';
-  appendNumber(rotation, y);
-  rotation += ')';
-  appendAttribute(out, "transform", rotation);
-  out += " text-anchor=\"middle\">from-class i</text>\n";
+  appendVerticalText(out, "from-axis-title", x, y, "from-class i");
   appendText(out, "lag-axis-title", layout.matrixCentreX(), layout.lagAxisTitleBaseline,
              TextAnchor::middle, distanceTitle);
   out += "</g>\n";
