@@ -28,6 +28,13 @@ int complain(const std::string& message, int status) {
   return status;
 }
 
+// What was printed reached standard output, or the run fails: a figure written with its
+// summary line lost is not reported as a success.
+int finishStandardOutput() {
+  return std::fflush(stdout) == 0 ? kExitSuccess
+                                  : complain("cannot write to standard output", kExitFailure);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,17 +44,17 @@ int main(int argc, char** argv) {
         parsePlotCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (command.helpWanted) {
       std::fputs(plotUsageText().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+      return finishStandardOutput();
     }
     if (command.versionWanted) {
       std::printf("%s %s\n", kPlotProgramName, VESCULAN_VERSION);
-      return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+      return finishStandardOutput();
     }
     const PlotSummary summary = drawTransiogramFigure(command);
     std::printf("%s: wrote %s (%d x %d panels, %d lags)\n", kPlotProgramName,
                 summary.figurePath.c_str(), summary.drawnClasses, summary.drawnClasses,
                 summary.lagCount);
-    return kExitSuccess;
+    return finishStandardOutput();
   } catch (const UsageError& error) {
     return complain(std::string(error.what()) + " (see " + kPlotProgramName + " --help)",
                     kExitUsage);

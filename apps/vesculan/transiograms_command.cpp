@@ -17,6 +17,7 @@
 #include "vesculan/files.hpp"
 #include "vesculan/threads.hpp"
 #include "result_slicing.hpp"
+#include "standard_output.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
 #include "vesculan/error.hpp"
@@ -140,10 +141,6 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
       staging.addWrittenOutput(name);
     }
   }
-}
-
-void writeStandardOutput(const std::string& text) {
-  (void)writeAllBytes(STDOUT_FILENO, text);
 }
 
 }  // namespace

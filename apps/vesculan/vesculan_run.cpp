@@ -8,6 +8,7 @@
 #include "command_line.hpp"
 #include "help_text.hpp"
 #include "process_setup.hpp"
+#include "standard_output.hpp"
 #include "plot_command.hpp"
 #include "transiograms_command.hpp"
 #include "vesculan/error.hpp"
@@ -21,12 +22,8 @@ constexpr int kFailure = 1;
 constexpr int kUsageFailure = 2;
 constexpr int kInterrupted = 130;
 
-void writeText(int descriptor, const std::string& text) {
-  (void)writeAllBytes(descriptor, text);
-}
-
 void report(const std::string& message) {
-  writeText(STDERR_FILENO, "vesculan: " + message + "\n");
+  (void)writeAllBytes(STDERR_FILENO, "vesculan: " + message + "\n");
 }
 
 std::string helpFor(const CommandLine& line) {
@@ -44,10 +41,10 @@ int runVesculan(std::span<const std::string> arguments) {
     const CommandLine line = parseCommandLine(arguments);
     switch (line.command) {
       case Command::help:
-        writeText(STDOUT_FILENO, helpFor(line));
+        writeStandardOutput(helpFor(line));
         break;
       case Command::version:
-        writeText(STDOUT_FILENO, versionText());
+        writeStandardOutput(versionText());
         break;
       case Command::transiograms:
         runTransiogramsCommand(line.transiograms);

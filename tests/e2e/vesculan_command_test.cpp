@@ -495,6 +495,21 @@ TEST(VesculanCommand, HelpAndVersionGoToStandardOutput) {
             std::string::npos);
 }
 
+// Standard output on a full device: help, version and the run's summary are lost, so each
+// run fails and says so on standard error.
+TEST(VesculanCommand, StandardOutputThatRefusesItsTextIsAFailure) {
+  ScratchFolder folder;
+  folder.write("soil.txt", soilMap());
+  for (const std::string arguments : {"--help", "--version", "transiograms soil.txt --width 2"}) {
+    const ProgramResult result = runProgram(
+        "/bin/bash", {"-c", "exec \"$0\" $1 >/dev/full", VESCULAN_BINARY, arguments},
+        folder.path(), "");
+    EXPECT_EQ(result.exitStatus, 1) << arguments;
+    EXPECT_EQ(result.standardError, "vesculan: cannot write to standard output\n") << arguments;
+  }
+  EXPECT_TRUE(folder.exists("soil.txt.transiograms/transiograms.csv"));
+}
+
 TEST_F(EarlierOutputs, PlotDrawsTheFigureAgainFromTheTableAndTheSummary) {
   const std::string table = folder_.read("out/transiograms.csv");
   const std::string first = folder_.read("out/transiograms.svg");

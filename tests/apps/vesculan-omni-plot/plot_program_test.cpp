@@ -44,6 +44,21 @@ TEST(PlotProgram, DrawsTheFilesOfTheFolderIntoItsFigure) {
   EXPECT_TRUE(elsewhere.entries().empty());
 }
 
+// Standard output on a full device: what the tool prints is lost, so the run fails and says so.
+TEST(PlotProgram, StandardOutputThatRefusesItsLineIsAFailure) {
+  ScratchFolder folder;
+  testing::writeFixtureFiles(testing::makeSmoothRun(4, 1, 3), folder.path());
+  for (const std::string arguments : {"--help", "--version", ""}) {
+    const ProgramResult result = vesculan::testing::runProgram(
+        "/bin/bash", {"-c", "exec \"$0\" $1 >/dev/full", VESCULAN_OMNI_PLOT_BINARY, arguments},
+        folder.path(), "");
+    EXPECT_EQ(result.exitStatus, 1) << arguments;
+    EXPECT_EQ(result.standardError, "vesculan-omni-plot: cannot write to standard output\n")
+        << arguments;
+  }
+  EXPECT_TRUE(folder.exists("VesculanOmni.svg"));  // the figure itself was written
+}
+
 TEST(PlotProgram, ReadsTheWorkingDirectoryAndWritesWhereToldWithTheChosenClasses) {
   ScratchFolder folder;
   testing::writeFixtureFiles(testing::makeSmoothRun(4, 1, 3), folder.path());
