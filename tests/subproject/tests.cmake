@@ -4,5 +4,5 @@ if(NOT VESCULAN_SANITIZE)
   add_test(NAME Subproject.OutsideProjectBuildsAndLinksWithoutTests
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_subproject_test.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(Subproject.OutsideProjectBuildsAndLinksWithoutTests PROPERTIES
-    LABELS install TIMEOUT 900)
+    LABELS install TIMEOUT 1800)  # it builds the library once more
 endif()
