@@ -8,6 +8,7 @@ interleaved runs.
 
 The Python figure is the whole call (checking and converting the array, counting, making
 the result arrays); the library's is vesculan::estimate alone, and Grid::fromCells with it.
+Both count every lag (max_lag="all" in Python, EstimateOptions{} in C++).
 Both also give the time before the count's first progress report and after its last: the
 difference is what the binding adds, free of the count's own variation on a busy machine.
 """
@@ -77,7 +78,7 @@ def main():
                     reports = []
                     start = time.perf_counter()
                     result = vesculan.transiograms(
-                        grid, arguments.width, class_count=arguments.classes,
+                        grid, arguments.width, class_count=arguments.classes, max_lag="all",
                         progress=lambda share: reports.append(time.perf_counter()))
                     end = time.perf_counter()
                     python_call.append(end - start)
