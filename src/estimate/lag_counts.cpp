@@ -5,18 +5,15 @@
 #include <string>
 
 #include "estimate/lag_binning.hpp"
+#include "estimate/transiogram_estimation.hpp"
 #include "model/failure_report.hpp"
-#include "model/limits.hpp"
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan {
 namespace {
 
 void checkShape(int columns, int rows, int width) {
-  if (width < kMinLagWidth || width > kMaxLagWidth) {
-    throw makeError(Failure::argumentOutOfRange,
-                    "a width of " + std::to_string(width) + ": it must be 1 to 100");
-  }
+  checkLags(width, std::nullopt);
   if (columns < 1 || rows < 1) {
     throw makeError(Failure::argumentOutOfRange,
                     "a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +

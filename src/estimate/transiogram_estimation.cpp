@@ -11,9 +11,6 @@
 namespace vesculan {
 namespace {
 
-constexpr int kMinWidth = 1;
-constexpr int kMaxWidth = 100;
-
 [[noreturn]] void refuseArgument(std::string detail) {
   throw makeError(Failure::argumentOutOfRange, std::move(detail));
 }
@@ -55,7 +52,7 @@ Transiograms countTransiograms(const PairCountJob& job) {
 }
 
 void checkLags(int width, std::optional<int> maxLag) {
-  if (width < kMinWidth || width > kMaxWidth) {
+  if (width < kSmallestLagWidth || width > kLargestLagWidth) {
     refuseArgument("a width of " + std::to_string(width) + ": it must be 1 to 100");
   }
   if (maxLag && *maxLag < 1) {

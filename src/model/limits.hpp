@@ -23,9 +23,6 @@ inline constexpr int32_t kMaxTokenLength = 259;    // longest value text the rea
 inline constexpr int32_t kWriteBlockSize = 1024;   // write block of a result file
 inline constexpr int32_t kFreeFormIntegerWidth = 11;
 
-inline constexpr int32_t kMinLagWidth = kSmallestLagWidth;
-inline constexpr int32_t kMaxLagWidth = kLargestLagWidth;
-
 // A cell holds data unless its code is 0 or kNoDataCode.
 constexpr bool isValidCode(int32_t code) { return code != 0 && code != kNoDataCode; }
 
