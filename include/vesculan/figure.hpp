@@ -16,6 +16,7 @@
 //
 // A figure that cannot be drawn throws Error 6615 (figure failed).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,9 @@ struct FigureData {
 struct FigureFit {
   std::string name;
   std::function<double(int from, int to, double h)> probability;
+  // The index of the result's direction the model was fitted to; empty for a model that
+  // belongs to no single direction.
+  std::optional<std::size_t> direction;
 };
 
 // "Markov chain model", "exponential models", "spherical models", "gaussian models": the
