@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "cli_failure.hpp"
+#include "vesculan/error.hpp"
+#include "vesculan/figure.hpp"
+#include "vesculan/grid.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -61,16 +64,12 @@ std::vector<double> parseAzimuths(std::string_view text) {
 }
 
 std::vector<int> parseClasses(std::string_view text) {
-  std::vector<int> classes;
-  for (const std::string_view part : splitAtCommas(text)) {
-    const std::optional<int> code = parseNumber<int>(part);
-    if (!code || *code < 1) {
-      refuse("--classes needs class codes from 1 separated by commas, such as 1,3, not '" +
-             std::string(text) + "'");
-    }
-    classes.push_back(*code);
+  try {
+    const std::vector<int32_t> classes = parseClassList(text, kLargestClassCount);
+    return std::vector<int>(classes.begin(), classes.end());
+  } catch (const Error& error) {
+    refuse("--classes: " + error.detail());
   }
-  return classes;
 }
 
 CellWindow parseWindow(std::string_view text) {
@@ -103,6 +102,8 @@ class OptionWalk {
   void flag(const std::string& name, std::function<void()> handler) {
     flags_[name] = std::move(handler);
   }
+  // Another name of an option: the two count as one.
+  void alias(const std::string& name, const std::string& option) { aliases_[name] = option; }
 
   // Returns the positional arguments; a --help anywhere sets helpRequested.
   std::vector<std::string> walk(std::span<const std::string> arguments, bool& helpRequested) {
@@ -124,6 +125,7 @@ class OptionWalk {
         value = name.substr(equals + 1);
         name.resize(equals);
       }
+      if (const auto alias = aliases_.find(name); alias != aliases_.end()) name = alias->second;
       if (seen[name]) refuse(name + " given twice");
       seen[name] = true;
       if (const auto flag = flags_.find(name); flag != flags_.end()) {
@@ -145,6 +147,7 @@ class OptionWalk {
  private:
   std::map<std::string, Handler> valued_;
   std::map<std::string, std::function<void()>> flags_;
+  std::map<std::string, std::string> aliases_;
 };
 
 void addFigureOptions(OptionWalk& walk, FigureOptions& figure) {
@@ -161,6 +164,7 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   walk.withValue("--width", [&](const std::string& value) {
     parsed.width = parseWholeNumber("--width", value, 1, 100);
   });
+  walk.alias("--lag-width", "--width");
   walk.withValue("--max-lag", [&](const std::string& value) {
     parsed.maxLag = parseWholeNumber("--max-lag", value, 1, 1 << 20);
   });
@@ -198,6 +202,18 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
     if (!noData) refuse("--nodata needs a number, not '" + value + "'");
     parsed.noData = *noData;
   });
+  walk.withValue("--cell-size", [&](const std::string& value) {
+    const std::optional<double> size = parseNumber<double>(value);
+    if (!size || *size <= 0) {
+      refuse("--cell-size needs the side of a cell in map units, a number above 0, not '" + value +
+             "'");
+    }
+    parsed.cellSize = *size;
+  });
+  walk.withValue("--unit", [&](const std::string& value) {
+    if (value.empty()) refuse("--unit needs the name of the map units, such as m");
+    parsed.unit = value;
+  });
   walk.withValue("--format", [&](const std::string& value) {
     if (value == "sample") {
       parsed.format = InputFormat::sample;
@@ -223,6 +239,7 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   if (positional.empty()) refuse("transiograms needs the INPUT map: vesculan transiograms INPUT");
   if (positional.size() > 1) refuse("one INPUT only, not also '" + positional[1] + "'");
   if (toleranceGiven && parsed.azimuths.empty()) refuse("--tolerance needs --directions");
+  if (parsed.unit && !parsed.cellSize) refuse("--unit needs --cell-size");
   parsed.input = positional[0];
 }
 

@@ -44,6 +44,8 @@ struct TransiogramsArguments {
   int band = 1;
   std::optional<CellWindow> window;
   std::optional<double> noData;
+  std::optional<double> cellSize;  // --cell-size: map units per cell, over the input's own
+  std::optional<std::string> unit;  // --unit: the name of those units
   InputFormat format = InputFormat::guessed;
   FigureOptions figure;
   int threads = 0;

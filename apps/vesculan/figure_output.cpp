@@ -5,10 +5,12 @@
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
 #include "interrupt_request.hpp"
+#include "result_slicing.hpp"
 #include "transiogram_figure.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
 #include "vesculan/lag_map.hpp"
+#include "vesculan/tidy_csv.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -66,11 +68,9 @@ std::string lagMapFigure(const LagMap& lagMap, const LoadedMap& map,
 
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
                  const std::string& input, const FigureOptions& figure,
-                 const FigureFit* fitted) {
+                 const std::vector<FigureFit>& fits) {
   std::string document;
   try {
-    std::vector<FigureFit> fits;
-    if (fitted != nullptr) fits.push_back(*fitted);
     document = drawTransiogramFigure(figureDataOfResult(result, map.classes, figure,
                                                         figureTitleFor(input), map.cellSize,
                                                         map.unit, fits),
@@ -79,6 +79,34 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
   }
   staging.writeOutput("transiograms.svg", document);
+}
+
+void writeDirectionFigures(OutputStaging& staging, const Transiograms& result,
+                           const LoadedMap& map, const std::string& input,
+                           const FigureOptions& figure, const std::vector<FigureFit>& fits) {
+  if (result.directionCount() < 3) return;
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    const Direction sector = result.direction(direction);
+    const std::string name = "transiograms-" + tidyDirectionLabel(sector) + ".svg";
+    std::string document;
+    try {
+      const Transiograms alone = sliceResult(result, {direction}, result.lagCount());
+      std::vector<FigureFit> ownFits;
+      if (static_cast<size_t>(direction) < fits.size()) {
+        ownFits.push_back(fits[static_cast<size_t>(direction)]);
+        ownFits.back().direction = 0;
+      }
+      document = drawTransiogramFigure(
+          figureDataOfResult(alone, map.classes, figure,
+                             figureTitleFor(input) + ", " + directionName(sector), map.cellSize,
+                             map.unit, ownFits),
+          figure);
+    } catch (const Error& error) {
+      throw CliFailure("cannot draw the figure " + name + ": " + error.what());
+    }
+    staging.writeOutput(name, document);
+    if (platform::interruptRequested()) throw Interrupted();
+  }
 }
 
 void writeLagMap(OutputStaging& staging, const LoadedMap& map,

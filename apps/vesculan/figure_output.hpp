@@ -2,6 +2,7 @@
 // The figures of a run: transiograms.svg, and with --lag-map lag-map.csv and lag-map.svg.
 
 #include <string>
+#include <vector>
 
 #include "command_line.hpp"
 #include "loaded_map.hpp"
@@ -11,11 +12,19 @@
 
 namespace vesculan::cli {
 
-// Writes transiograms.svg into the staging folder, with fitted curves when given. Throws
+// Writes transiograms.svg into the staging folder, with the fitted curves given. Throws
 // CliFailure.
 void writeFigure(OutputStaging& staging, const Transiograms& result, const LoadedMap& map,
                  const std::string& input, const FigureOptions& figure,
-                 const FigureFit* fitted = nullptr);
+                 const std::vector<FigureFit>& fits = {});
+
+// With three or more directions, one figure per direction beside the combined one,
+// transiograms-LABEL.svg (LABEL as in the tidy table), each with the curves fitted to that
+// direction (fits: none, or one per direction in order). Returns without writing for fewer
+// directions. Throws CliFailure.
+void writeDirectionFigures(OutputStaging& staging, const Transiograms& result,
+                           const LoadedMap& map, const std::string& input,
+                           const FigureOptions& figure, const std::vector<FigureFit>& fits);
 
 // Counts the lag map of the offsets up to --lag-map in each direction and writes
 // lag-map.csv and lag-map.svg (the auto-transiograms' heatmaps, or every pair of the classes

@@ -30,6 +30,7 @@ writes into the output folder:
   transiograms.csv   one line for every direction, class pair and lag
   transiograms.svg   the figure
   summary.json       the grid, its classes and the run
+  transiograms-D.svg one figure per direction D, with three or more directions
   lag-map.csv, lag-map.svg           with --lag-map
   fit.json                           with --fit
   VesculanOmni_1.txt ..              with --legacy-files
@@ -41,7 +42,8 @@ code, then the rows; codes 0 and -9999 are no data) when its first value is an i
 and otherwise a raster GDAL reads.
 
 Options:
-  --width W            the lag width in cell widths, 1 to 100 (default 1)
+  --width W, --lag-width W
+                       the lag width in cell widths, 1 to 100 (default 1)
   --max-lag L          report lags 1 to L (default: the largest lag whose centre lies at
                        most half the map's shorter side away; beyond it pairs come from
                        the map's edges only)
@@ -50,20 +52,27 @@ Options:
   --tolerance T        the half-width of each direction's sector in degrees, above 0 and
                        at most 90 (default 22.5)
   --lag-map M          also the lag map of every offset up to M cells in each direction
-  --fit MODEL          also a model fitted to the first direction, weighted by the pairs
+  --fit MODEL          also a model fitted to every direction, weighted by the pairs
                        behind each estimate, drawn over the estimates: markov (a
-                       continuous-lag Markov chain), exponential, spherical or gaussian
+                       continuous-lag Markov chain; the class table then gives each
+                       class's mean length per direction), exponential, spherical or
+                       gaussian
   --output DIR         the output folder (default: INPUT.transiograms beside INPUT),
-                       created when missing
+                       created when missing, with its missing parent folders
   --legacy-files       also the console program's result files, with all their lags
                        (at most 35 classes and 3000 lags)
   --band N             the raster band to read (default 1)
   --window COL,ROW,WIDTH,HEIGHT
                        read only these cells of a raster; COL and ROW count from 0
   --nodata V           a further value that marks cells without data
+  --cell-size S        the side of a cell in map units, for a sample file (or in place
+                       of a raster's own): distances are labelled in map units, lags
+                       stay in cells
+  --unit U             the name of those units, such as m (with --cell-size)
   --format sample|raster
                        how to read INPUT, in place of the guess
-  --classes LIST       the classes the figure shows, such as 1,3 (default: all)
+  --classes LIST       the classes the figure shows, such as 1,3,5, 2-4 or 1,4-6
+                       (default: all)
   --y-range unit|column
                        the figure's probability axis: 0 to 1, or fitted to each column
   --threads N          count on N threads (default: every core)
@@ -78,10 +87,12 @@ std::string plotHelpText() {
   return R"(Usage: vesculan plot DIR [OPTIONS]
 
 Draws the figure of the results in DIR (transiograms.csv and summary.json, as
-vesculan transiograms writes them) again, without counting again.
+vesculan transiograms writes them) again, without counting again, with the fitted
+curves of fit.json when DIR holds one, and prints the file it wrote.
 
 Options:
-  --classes LIST       the classes the figure shows, such as 1,3 (default: all)
+  --classes LIST       the classes the figure shows, such as 1,3,5, 2-4 or 1,4-6
+                       (default: all)
   --y-range unit|column
                        the probability axis: 0 to 1, or fitted to each column
   --max-lag L          show lags 1 to L only

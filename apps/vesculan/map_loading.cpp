@@ -25,7 +25,24 @@ bool looksLikeSampleFile(const std::string& path) {
          start[end] == '\r' || start[end] == '\n' || start[end] == '/';
 }
 
-LoadedMap loadMap(const TransiogramsArguments& arguments) {
+std::vector<std::string> classNamesOf(const LoadedMap& map) {
+  std::vector<std::string> names;
+  for (const ClassDescription& described : map.classes) names.push_back(described.name.value_or(""));
+  return names;
+}
+
+namespace {
+
+// --cell-size and --unit in place of what the input says of its cells.
+LoadedMap withCellSizeGiven(LoadedMap map, const TransiogramsArguments& arguments) {
+  if (arguments.cellSize) {
+    map.cellSize = arguments.cellSize;
+    map.unit = arguments.unit;
+  }
+  return map;
+}
+
+LoadedMap readMap(const TransiogramsArguments& arguments) {
   const std::string& path = arguments.input;
   int error = 0;
   const platform::PathKind kind = platform::pathKind(path.c_str(), &error);
@@ -47,6 +64,12 @@ LoadedMap loadMap(const TransiogramsArguments& arguments) {
     return readSampleMap(path, arguments.noData);
   }
   return readRasterMap(path, arguments);
+}
+
+}  // namespace
+
+LoadedMap loadMap(const TransiogramsArguments& arguments) {
+  return withCellSizeGiven(readMap(arguments), arguments);
 }
 
 }  // namespace vesculan::cli

@@ -1,11 +1,11 @@
 #include "model_fit_output.hpp"
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "cli_failure.hpp"
 #include "json_writer.hpp"
+#include "run_warning.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
 #include "vesculan/models.hpp"
@@ -36,63 +36,142 @@ BasicModelKind basicKindOf(const std::string& model) {
   return basicModelKindNamed(model).value_or(BasicModelKind::exponential);
 }
 
-}  // namespace
-
-FigureFit writeModelFit(OutputStaging& staging, const Transiograms& result,
-                           const std::string& model, const LoadedMap& map) {
-  const int classes = result.classCount();
-  const Direction direction = result.direction(0);
-  JsonWriter json;
-  json.beginObject();
-  json.key("model").value(model);
+void writeDirectionHead(JsonWriter& json, const Transiograms& result, int direction) {
+  const Direction sector = result.direction(direction);
   json.key("direction").beginObject();
-  json.key("azimuth").value(direction.azimuth);
-  json.key("tolerance").value(direction.tolerance);
+  json.key("azimuth").value(sector.azimuth);
+  json.key("tolerance").value(sector.tolerance);
   json.endObject();
   json.key("objective")
       .value("the sum over lags 1 to " + std::to_string(result.lagCount()) +
              " and class pairs (i, j) of from_pairs(i, lag) * (p_ij(lag) - model_ij(h))^2, h "
              "the lag's mean distance in cell widths");
-  FigureFit curves;
+}
+
+void writeMarkovFit(JsonWriter& json, const MarkovChainModel& fitted, const LoadedMap& map) {
+  const int classes = fitted.classCount();
+  json.key("error").value(fitted.error());
+  json.key("rate_matrix");
+  writeMatrix(json, classes, [&](int i, int j) { return fitted.rate(i, j); });
+  json.key("mean_lengths");
+  writeVector(json, classes, [&](int k) { return fitted.meanLength(k); });
+  json.key("embedded");
+  writeMatrix(json, classes, [&](int i, int j) { return fitted.embedded(i, j); });
+  if (map.cellSize) {
+    const double size = *map.cellSize;
+    json.key("rate_matrix_per_unit");
+    writeMatrix(json, classes, [&](int i, int j) { return fitted.rate(i, j) / size; });
+    json.key("mean_lengths_in_units");
+    writeVector(json, classes, [&](int k) { return fitted.meanLength(k) * size; });
+  }
+}
+
+void writeBasicFit(JsonWriter& json, const BasicModels& fitted, const LoadedMap& map) {
+  const int classes = fitted.classCount();
+  json.key("error").value(fitted.error());
+  json.key("ranges");
+  writeMatrix(json, classes, [&](int i, int j) { return fitted.range(i, j); });
+  if (map.cellSize) {
+    const double size = *map.cellSize;
+    json.key("ranges_in_units");
+    writeMatrix(json, classes, [&](int i, int j) { return fitted.range(i, j) * size; });
+  }
+  json.key("leaves_unit_interval").beginArray();
+  for (int from = 1; from <= classes; ++from) {
+    json.beginArray();
+    for (int to = 1; to <= classes; ++to) json.value(fitted.leavesUnitInterval(from, to));
+    json.endArray();
+  }
+  json.endArray();
+  json.key("at_bound").beginArray();
+  for (int from = 1; from <= classes; ++from)
+    for (int to = 1; to <= classes; ++to)
+      if (fitted.atBound(from, to)) {
+        json.beginArray();
+        json.value(from);
+        json.value(to);
+        json.endArray();
+      }
+  json.endArray();
+}
+
+// "1 -> 3, 2 -> 1": the class pairs where entry holds.
+template <typename Entry>
+std::string pairsWhere(int classCount, Entry entry) {
+  std::string text;
+  for (int from = 1; from <= classCount; ++from)
+    for (int to = 1; to <= classCount; ++to)
+      if (entry(from, to)) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(from) + " -> " + std::to_string(to);
+      }
+  return text;
+}
+
+void warnOfSuspiciousFit(const BasicModels& fitted, const std::string& model,
+                         const Direction& direction) {
+  const int classes = fitted.classCount();
+  const std::string leaving = pairsWhere(
+      classes, [&](int from, int to) { return fitted.leavesUnitInterval(from, to); });
+  const std::string atBound =
+      pairsWhere(classes, [&](int from, int to) { return fitted.atBound(from, to); });
+  if (leaving.empty() && atBound.empty()) return;
+  std::string message = "the " + model + " models of " + directionName(direction) + ":";
+  if (!leaving.empty()) message += " the closing entries " + leaving + " leave [0, 1];";
+  if (!atBound.empty()) {
+    message += " the ranges of " + atBound +
+               " stopped at a bound of their search, which the data do not settle;";
+  }
+  message.back() = '.';
+  warn(message + " Try a shorter --max-lag or another model");
+}
+
+}  // namespace
+
+ModelFits writeModelFits(OutputStaging& staging, const Transiograms& result,
+                         const std::string& model, const LoadedMap& map) {
+  const int classes = result.classCount();
+  JsonWriter json;
+  json.beginObject();
+  json.key("model").value(model);
+  json.key("proportions");
+  writeVector(json, classes, [&](int k) { return result.proportion(k); });
+  json.key("fits").beginArray();
+  ModelFits fits;
   try {
     if (model == "markov") {
-      auto fitted = std::make_shared<MarkovChainModel>(fitMarkovChain(result, {}));
-      json.key("error").value(fitted->error());
-      json.key("rate_matrix");
-      writeMatrix(json, classes, [&](int i, int j) { return fitted->rate(i, j); });
-      json.key("mean_lengths");
-      writeVector(json, classes, [&](int k) { return fitted->meanLength(k); });
-      json.key("embedded");
-      writeMatrix(json, classes, [&](int i, int j) { return fitted->embedded(i, j); });
-      json.key("proportions");
-      writeVector(json, classes, [&](int k) { return fitted->impliedProportion(k); });
-      if (map.cellSize) {
-        const double size = *map.cellSize;
-        json.key("rate_matrix_per_unit");
-        writeMatrix(json, classes, [&](int i, int j) { return fitted->rate(i, j) / size; });
-        json.key("mean_lengths_in_units");
-        writeVector(json, classes, [&](int k) { return fitted->meanLength(k) * size; });
+      fits.chains = fitMarkovChainEachDirection(result);
+      for (int direction = 0; direction < result.directionCount(); ++direction) {
+        const MarkovChainModel& fitted = fits.chains[static_cast<size_t>(direction)];
+        json.beginObject();
+        writeDirectionHead(json, result, direction);
+        writeMarkovFit(json, fitted, map);
+        json.endObject();
+        fits.curves.push_back(figureFitOf(fitted));
       }
-      curves = figureFitOf(*fitted);
     } else {
-      auto fitted =
-          std::make_shared<BasicModels>(fitBasicModels(result, basicKindOf(model), {}));
-      json.key("error").value(fitted->error());
-      json.key("ranges");
-      writeMatrix(json, classes, [&](int i, int j) { return fitted->range(i, j); });
-      if (map.cellSize) {
-        const double size = *map.cellSize;
-        json.key("ranges_in_units");
-        writeMatrix(json, classes, [&](int i, int j) { return fitted->range(i, j) * size; });
+      const std::vector<BasicModels> fitted =
+          fitBasicModelsEachDirection(result, basicKindOf(model));
+      for (int direction = 0; direction < result.directionCount(); ++direction) {
+        const BasicModels& models = fitted[static_cast<size_t>(direction)];
+        json.beginObject();
+        writeDirectionHead(json, result, direction);
+        writeBasicFit(json, models, map);
+        json.endObject();
+        fits.curves.push_back(figureFitOf(models));
+        warnOfSuspiciousFit(models, model, result.direction(direction));
       }
-      curves = figureFitOf(*fitted);
     }
   } catch (const Error& error) {
     throw CliFailure(std::string("cannot fit the ") + model + " model: " + error.what());
   }
+  for (size_t direction = 0; direction < fits.curves.size(); ++direction) {
+    fits.curves[direction].direction = direction;
+  }
+  json.endArray();
   json.endObject();
   staging.writeOutput("fit.json", json.text());
-  return curves;
+  return fits;
 }
 
 }  // namespace vesculan::cli

@@ -13,6 +13,36 @@ std::string formatReal(double value, const char* format) {
   return text;
 }
 
+void writeMeanLength(JsonWriter& json, const ClassMeanLength& length) {
+  json.beginObject();
+  json.key("direction").value(length.direction);
+  json.key("mean_length").value(length.cells);
+  json.endObject();
+}
+
+// The mean lengths and anisotropy of a class, where a Markov chain was fitted.
+void writeClassLengths(JsonWriter& json, const ClassSummary& summary, int code) {
+  const ClassSummaryRow& row = summary.rows[static_cast<size_t>(code - 1)];
+  if (row.meanLengths.empty()) return;
+  json.key("mean_lengths").beginObject();
+  for (const ClassMeanLength& length : row.meanLengths) json.key(length.direction).value(length.cells);
+  json.endObject();
+  if (summary.cellSize) {
+    json.key("mean_lengths_in_units").beginObject();
+    for (const ClassMeanLength& length : row.meanLengths)
+      json.key(length.direction).value(length.cells * *summary.cellSize);
+    json.endObject();
+  }
+  if (row.longest && row.shortest) {
+    json.key("anisotropy").beginObject();
+    json.key("longest");
+    writeMeanLength(json, *row.longest);
+    json.key("shortest");
+    writeMeanLength(json, *row.shortest);
+    json.endObject();
+  }
+}
+
 }  // namespace
 
 std::string formatSummaryJson(const RunFacts& facts) {
@@ -32,6 +62,7 @@ std::string formatSummaryJson(const RunFacts& facts) {
     json.key("name").value(entry.name);
     json.key("cells").value(result.classCells(entry.code));
     json.key("proportion").value(result.proportion(entry.code));
+    if (facts.classes != nullptr) writeClassLengths(json, *facts.classes, entry.code);
     json.endObject();
   }
   json.endArray();
@@ -87,6 +118,7 @@ std::string formatSummaryText(const RunFacts& facts) {
   text += "\nWritten to " + facts.folder + ":";
   for (const std::string& file : facts.files) text += " " + file;
   text += "\n";
+  if (facts.classes != nullptr) text += "\n" + formatClassSummary(*facts.classes);
   return text;
 }
 

@@ -20,6 +20,7 @@
 #include "standard_output.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
+#include "vesculan/class_summary.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/result_files.hpp"
 
@@ -185,13 +186,14 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
 
   writeTidyCsv(staging, result, map.cellSize);
   stopIfInterrupted();
-  std::optional<FigureFit> fitted;
+  ModelFits fits;
   if (arguments.fitModel) {
-    fitted = writeModelFit(staging, result, *arguments.fitModel, map);
+    fits = writeModelFits(staging, result, *arguments.fitModel, map);
     stopIfInterrupted();
   }
-  writeFigure(staging, result, map, arguments.input, arguments.figure,
-              fitted ? &*fitted : nullptr);
+  writeFigure(staging, result, map, arguments.input, arguments.figure, fits.curves);
+  stopIfInterrupted();
+  writeDirectionFigures(staging, result, map, arguments.input, arguments.figure, fits.curves);
   stopIfInterrupted();
   if (arguments.lagMapOffset) {
     writeLagMap(staging, map, arguments);
@@ -207,6 +209,9 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   facts.input = arguments.input;
   facts.map = &map;
   facts.result = &result;
+  const ClassSummary classes = classSummaryOf(result, classNamesOf(map), fits.chains,
+                                              map.cellSize, map.unit.value_or(""));
+  facts.classes = &classes;
   facts.folder = folder;
   facts.files = staging.written();
   facts.files.push_back("summary.json");

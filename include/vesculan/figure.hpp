@@ -163,6 +163,12 @@ std::string renderLagMapFigure(const LagMapData& data, const std::vector<ClassPa
 // The colour of a probability on the lag maps' scale ("#rrggbb"), or the "no data" colour.
 std::string lagMapColour(std::optional<double> probability);
 
+// The classes a list names, rising: items separated by commas, each a class or a range
+// FIRST-LAST ("1,3,5", "2-4", "1,4-6"), blanks around an item allowed. Throws Error (argument
+// out of range) saying what is wrong: an empty list or item, a non-number, a class outside
+// 1..largestClass, a backward range, a class named twice.
+std::vector<int32_t> parseClassList(std::string_view text, int32_t largestClass);
+
 // Writes a figure to a temporary file beside path and renames it over path, so that a
 // failure never leaves a partial figure (path is then as it was). Throws Error 6615 naming
 // path.

@@ -80,9 +80,12 @@ class MarkovChainModel {
 class BasicModels {
  public:
   // Made by fitBasicModels; the vectors are row by row (K x K), closingClasses per row.
+  // stoppedAtBound: per class pair, whether its range stopped at a bound of its search
+  // (empty: none did).
   BasicModels(BasicModelKind kind, int classCount, std::vector<double> proportions,
               std::vector<double> ranges, std::vector<int> closingClasses,
-              std::vector<double> pairErrors, std::vector<char> leavingUnitInterval);
+              std::vector<double> pairErrors, std::vector<char> leavingUnitInterval,
+              std::vector<char> stoppedAtBound = {});
 
   BasicModelKind kind() const { return kind_; }
   int classCount() const { return classCount_; }
@@ -93,6 +96,9 @@ class BasicModels {
   double pairError(int from, int to) const;
   // Where the row closure makes the entry leave [0, 1] at one of the fitted lags.
   bool leavesUnitInterval(int from, int to) const;
+  // Where the pair's range stopped at the shortest or the longest range searched: the data
+  // do not settle it (a transiogram flat from the first lag, or still rising at the last).
+  bool atBound(int from, int to) const;
 
  private:
   double curve(int from, int to, double h) const;
@@ -104,6 +110,7 @@ class BasicModels {
   std::vector<int> closingClasses_;
   std::vector<double> pairErrors_;
   std::vector<char> leavingUnitInterval_;
+  std::vector<char> stoppedAtBound_;
 };
 
 MarkovChainModel fitMarkovChain(const TransiogramFitData& data, const FitOptions& options);
@@ -119,5 +126,16 @@ TransiogramFitData fitDataOf(const Transiograms& result, const FitOptions& optio
 MarkovChainModel fitMarkovChain(const Transiograms& result, const FitOptions& options);
 BasicModels fitBasicModels(const Transiograms& result, BasicModelKind kind,
                            const FitOptions& options);
+
+// The fits of every direction of a result, one per direction in the result's order, each
+// under options (options.direction aside). With two or more directions the Markov chains'
+// stationary vectors are held to the observed proportions (options.fixProportions is taken
+// as set), so that the fits share one proportion vector and form one model of the map.
+// Throws Error as the fits of one direction do.
+std::vector<MarkovChainModel> fitMarkovChainEachDirection(const Transiograms& result,
+                                                          const FitOptions& options = {});
+std::vector<BasicModels> fitBasicModelsEachDirection(const Transiograms& result,
+                                                     BasicModelKind kind,
+                                                     const FitOptions& options = {});
 
 }  // namespace vesculan

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "vesculan/transiograms.hpp"
@@ -17,6 +18,10 @@ inline constexpr std::array<std::string_view, 11> kTidyCsvColumns = {
     "mean_distance", "distance", "pairs", "from_pairs", "p"};
 inline constexpr std::string_view kTidyCsvHeader =
     "direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p\n";
+
+// The direction column's text for a direction: "omni" for the whole circle, else the
+// azimuth. Outputs named after a direction use it too.
+std::string tidyDirectionLabel(const Direction& direction);
 
 // Writes file: the header line
 //   direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p

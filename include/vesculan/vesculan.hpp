@@ -9,6 +9,7 @@
 // return the system's reason). Nothing here prints or ends the process, and the library
 // holds no mutable global state: threads may use it at once.
 
+#include "vesculan/class_summary.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/files.hpp"
 #include "vesculan/figure.hpp"

@@ -12,14 +12,16 @@ namespace vesculan {
 
 BasicModels::BasicModels(BasicModelKind kind, int classCount, std::vector<double> proportions,
                          std::vector<double> ranges, std::vector<int> closingClasses,
-                         std::vector<double> pairErrors, std::vector<char> leavingUnitInterval)
+                         std::vector<double> pairErrors, std::vector<char> leavingUnitInterval,
+                         std::vector<char> stoppedAtBound)
     : kind_(kind),
       classCount_(classCount),
       proportions_(std::move(proportions)),
       ranges_(std::move(ranges)),
       closingClasses_(std::move(closingClasses)),
       pairErrors_(std::move(pairErrors)),
-      leavingUnitInterval_(std::move(leavingUnitInterval)) {}
+      leavingUnitInterval_(std::move(leavingUnitInterval)),
+      stoppedAtBound_(std::move(stoppedAtBound)) {}
 
 double BasicModels::range(int from, int to) const {
   const size_t row = static_cast<size_t>(classIndex(from, classCount_));
@@ -60,6 +62,12 @@ double BasicModels::pairError(int from, int to) const {
 bool BasicModels::leavesUnitInterval(int from, int to) const {
   const size_t row = static_cast<size_t>(classIndex(from, classCount_));
   return leavingUnitInterval_[row * classCount_ + classIndex(to, classCount_)] != 0;
+}
+
+bool BasicModels::atBound(int from, int to) const {
+  const size_t row = static_cast<size_t>(classIndex(from, classCount_));
+  const size_t index = row * classCount_ + classIndex(to, classCount_);
+  return index < stoppedAtBound_.size() && stoppedAtBound_[index] != 0;
 }
 
 }  // namespace vesculan

@@ -25,6 +25,8 @@ constexpr int kStartRangeCount = 48;
 constexpr double kCurveValuesPerThread = 2000.0;
 // A closing entry beyond [0, 1] by less than this is rounding.
 constexpr double kUnitIntervalTolerance = 1e-12;
+// A log range this close to a bound of the search has stopped there.
+constexpr double kBoundTolerance = 1e-6;
 
 // The class of largest proportion other than from (the lowest on a tie); from itself when
 // it is the only class.
@@ -167,6 +169,7 @@ BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
   std::vector<int> closingClasses(classes);
   std::vector<double> pairErrors(cells, 0.0);
   std::vector<char> leaving(cells, 0);
+  std::vector<char> atBound(cells, 0);
   const double rowSize = static_cast<double>(classes) * lags.lagCount();
   const int threads = rowSize < kCurveValuesPerThread
                           ? 1
@@ -178,8 +181,13 @@ BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
       const std::vector<double> logRanges = fitRowLogRanges(row, search);
       closingClasses[from - 1] = row.closing();
       double* rowRanges = ranges.data() + static_cast<size_t>(from - 1) * classes;
-      for (int slot = 0; slot < row.slotCount(); ++slot)
+      char* rowAtBound = atBound.data() + static_cast<size_t>(from - 1) * classes;
+      for (int slot = 0; slot < row.slotCount(); ++slot) {
         rowRanges[row.slotClass(slot) - 1] = std::exp(logRanges[slot]);
+        rowAtBound[row.slotClass(slot) - 1] =
+            logRanges[slot] <= search.lowestLog + kBoundTolerance ||
+            logRanges[slot] >= search.highestLog - kBoundTolerance;
+      }
     }
   });
   BasicModels models(kind, classes, lags.proportions, ranges, closingClasses, pairErrors, leaving);
@@ -198,7 +206,7 @@ BasicModels fitBasicModels(const TransiogramFitData& data, BasicModelKind kind,
     }
   }
   return BasicModels(kind, classes, lags.proportions, std::move(ranges), std::move(closingClasses),
-                     std::move(pairErrors), std::move(leaving));
+                     std::move(pairErrors), std::move(leaving), std::move(atBound));
 }
 
 }  // namespace vesculan

@@ -8,6 +8,13 @@
 
 namespace vesculan {
 
+std::string tidyDirectionLabel(const Direction& direction) {
+  if (direction.tolerance == 180) return "omni";
+  std::string label;
+  CsvLine(label).real(direction.azimuth);
+  return label;
+}
+
 void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
                     const std::function<void(std::string_view bytes)>& sink) {
   std::string piece;

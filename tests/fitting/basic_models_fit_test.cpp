@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,6 +92,38 @@ TEST(BasicModelsFit, ReportsAClosingEntryThatLeavesTheUnitInterval) {
   EXPECT_LT(models.probability(1, 3, 1.0), 0.0);
   EXPECT_FALSE(models.leavesUnitInterval(1, 1));
   EXPECT_FALSE(models.leavesUnitInterval(1, 2));
+}
+
+TEST(BasicModelsFit, FlagsTheRangesThatStopAtABoundOfTheSearch) {
+  // Row 1: towards itself flat at its proportion from the first lag (the shortest range
+  // searched), towards class 2 still rising at the last lag (the longest); towards class 3
+  // the row's closing entry. The other rows have ranges the data settle.
+  const std::vector<double> proportions = {0.2, 0.3, 0.5};
+  const auto linear = [](double h) { return std::min(1.0, h / 1e9); };
+  const TransiogramFitData data =
+      examples::exactTransiograms(3, 30, proportions, [&](int from, int to, double h) {
+        const double g = curveOf(BasicModelKind::exponential, h, 8.0 + 3.0 * from + to);
+        if (from == 1) {
+          if (to == 1) return 0.2;
+          if (to == 2) return 0.3 * linear(h);
+          return 1.0 - 0.2 - 0.3 * linear(h);
+        }
+        return from == to ? 1.0 - (1.0 - proportions[from - 1]) * g : proportions[to - 1] * g;
+      });
+  const BasicModels models = fitBasicModels(data, BasicModelKind::exponential, FitOptions{});
+  ASSERT_EQ(models.closingClass(1), 3);
+  struct Case {
+    int from, to;
+    bool atBound;
+  };
+  for (const Case& pair : {Case{1, 1, true}, Case{1, 2, true}, Case{1, 3, false},
+                           Case{2, 1, false}, Case{2, 2, false}, Case{3, 1, false},
+                           Case{3, 3, false}}) {
+    EXPECT_EQ(models.atBound(pair.from, pair.to), pair.atBound) << pair.from << " to " << pair.to;
+  }
+  // The flat entry at the shortest range searched, the rising one at the longest.
+  EXPECT_LT(models.range(1, 1), data.meanDistance.front());
+  EXPECT_GT(models.range(1, 2), data.meanDistance.back());
 }
 
 }  // namespace
