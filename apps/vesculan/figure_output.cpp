@@ -1,11 +1,14 @@
 #include "figure_output.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
 #include "interrupt_request.hpp"
 #include "result_slicing.hpp"
+#include "run_warning.hpp"
 #include "transiogram_figure.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
@@ -15,8 +18,27 @@
 namespace vesculan::cli {
 namespace {
 
+// A table beyond this many bytes is worth a word before it is written.
+constexpr uint64_t kLargeLagMapTableBytes = 50'000'000;
+// No line of the table is longer than this.
+constexpr uint64_t kLongestLagMapLineBytes = 100;
+
+void warnOfLargeLagMapTable(const LagMap& lagMap) {
+  const uint64_t side = 2 * static_cast<uint64_t>(lagMap.maxOffset()) + 1;
+  const uint64_t classes = static_cast<uint64_t>(lagMap.classCount());
+  const uint64_t lines = classes * classes * (side * side - 1);
+  if (lines * kLongestLagMapLineBytes <= kLargeLagMapTableBytes) return;
+  const uint64_t bytes = lagMapCsvSize(lagMap);
+  if (bytes <= kLargeLagMapTableBytes) return;
+  char megabytes[32];
+  std::snprintf(megabytes, sizeof megabytes, "%.0f", static_cast<double>(bytes) / 1e6);
+  warn("the lag map's table lag-map.csv takes " + std::string(megabytes) + " MB (" +
+       std::to_string(bytes) + " bytes); a smaller --lag-map gives a smaller one");
+}
+
 void writeLagMapTable(OutputStaging& staging, const LagMap& lagMap) {
   const std::string name = "lag-map.csv";
+  warnOfLargeLagMapTable(lagMap);
   try {
     writeLagMapCsv(lagMap, staging.stagedPath(name));
   } catch (const Error& error) {

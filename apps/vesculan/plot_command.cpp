@@ -5,7 +5,9 @@
 #include "cli_failure.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/files.hpp"
+#include "fit_file_reading.hpp"
 #include "result_folder.hpp"
+#include "standard_output.hpp"
 #include "transiogram_figure.hpp"
 
 namespace vesculan::cli {
@@ -16,7 +18,8 @@ void runPlotCommand(const PlotArguments& arguments) {
   try {
     document = drawTransiogramFigure(
         figureDataOfResult(stored.result, stored.classes, arguments.figure,
-                           figureTitleFor(stored.input), stored.cellSize, stored.unit),
+                           figureTitleFor(stored.input), stored.cellSize, stored.unit,
+                           readFitCurves(arguments.folder, stored.result.classCount())),
         arguments.figure, arguments.maxLag);
   } catch (const Error& error) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
@@ -31,6 +34,7 @@ void runPlotCommand(const PlotArguments& arguments) {
     throw CliFailure("cannot write '" + target + "': " + std::strerror(error) +
                      "; choose another file with --output");
   }
+  writeStandardOutput("Written to " + target + "\n");
 }
 
 }  // namespace vesculan::cli

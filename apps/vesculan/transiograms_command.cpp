@@ -51,6 +51,16 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
   for (int index = 0; index < static_cast<int>(plan.directions.size()); ++index) {
     plan.reportedDirections.push_back(index);
   }
+  if (arguments.maxLag) {
+    const int farthest = farthestPairLag(grid, arguments.width);
+    if (*arguments.maxLag > farthest) {
+      throw CliFailure("--max-lag " + std::to_string(*arguments.maxLag) + " lies beyond lag " +
+                       std::to_string(farthest) +
+                       ", the lag of the farthest pair of valid cells at width " +
+                       std::to_string(arguments.width) + "; give --max-lag " +
+                       std::to_string(farthest) + " or less");
+    }
+  }
   plan.reportedLags =
       arguments.maxLag.value_or(defaultMaxLag(grid, arguments.width));
   plan.countedLags = plan.reportedLags;
@@ -144,6 +154,21 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
   }
 }
 
+// Creates the folders above the output folder that are missing, from the top down. What
+// cannot be created is left to the output folder's own checks to report.
+void createMissingParents(const std::string& folder) {
+  std::string absolute = platform::absolutePath(folder);
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  for (size_t slash = absolute.find('/', 1); slash != std::string::npos;
+       slash = absolute.find('/', slash + 1)) {
+    const std::string parent = absolute.substr(0, slash);
+    int error = 0;
+    if (platform::pathKind(parent.c_str(), &error) == platform::PathKind::missing && error == 0) {
+      if (platform::createFolder(parent.c_str()) != 0) return;
+    }
+  }
+}
+
 }  // namespace
 
 std::string outputFolderFor(const TransiogramsArguments& arguments) {
@@ -165,6 +190,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
   }
+  createMissingParents(folder);
   OutputStaging staging(folder);
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();

@@ -57,4 +57,7 @@ LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options);
 // double. The file replaces an existing one only when complete. Throws Error.
 void writeLagMapCsv(const LagMap& map, const std::filesystem::path& file);
 
+// The size in bytes of the table writeLagMapCsv writes of map, found by composing it.
+uint64_t lagMapCsvSize(const LagMap& map);
+
 }  // namespace vesculan

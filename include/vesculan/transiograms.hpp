@@ -124,6 +124,12 @@ int defaultMaxLag(int columns, int rows, int width);
 int consoleLagCount(const Grid& grid, int width);
 int consoleLagCount(int columns, int rows, int width);
 
+// The lag, at this width, of the farthest pair of valid cells the grid can hold: that of the
+// diagonal of the valid cells' bounding box (at least 1; 0 for a grid without a valid cell).
+// Lags beyond it hold no pair. Known before counting, from one pass over the cells. Throws
+// Error for a width outside 1..100.
+int farthestPairLag(const Grid& grid, int width);
+
 // Throws Error: a width outside 1..100, a maxLag below 1, a direction out of range, a grid
 // without a valid cell, a job beyond the memory budget (6608), a cancelled count (6607).
 Transiograms estimate(const Grid& grid, const EstimateOptions& options);

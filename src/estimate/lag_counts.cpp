@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "estimate/lag_binning.hpp"
@@ -45,6 +46,25 @@ int consoleLagCount(int columns, int rows, int width) {
 
 int consoleLagCount(const Grid& grid, int width) {
   return consoleLagCount(grid.columns(), grid.rows(), width);
+}
+
+int farthestPairLag(const Grid& grid, int width) {
+  checkLags(width, std::nullopt);
+  int firstRow = grid.rows(), lastRow = -1, firstColumn = grid.columns(), lastColumn = -1;
+  const std::span<const int32_t> cells = grid.cells();
+  for (int row = 0; row < grid.rows(); ++row) {
+    const int32_t* line = cells.data() + static_cast<size_t>(row) * grid.columns();
+    for (int column = 0; column < grid.columns(); ++column) {
+      if (!holdsData(line[column])) continue;
+      firstRow = std::min(firstRow, row);
+      lastRow = row;
+      firstColumn = std::min(firstColumn, column);
+      lastColumn = std::max(lastColumn, column);
+    }
+  }
+  if (lastRow < 0) return 0;
+  const double diagonal = cellDistance(lastColumn - firstColumn, lastRow - firstRow);
+  return std::max(1, static_cast<int>(lagIndex(diagonal, width)));
 }
 
 }  // namespace vesculan

@@ -4,6 +4,7 @@
 #include "vesculan/class_summary.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,10 +21,15 @@ std::string formatted(const char* format, double value) {
   return text;
 }
 
+// Three significant digits, and whole numbers from 100 on (no exponent).
+std::string lengthNumber(double value) {
+  return formatted(std::abs(value) >= 100 ? "%.0f" : "%.3g", value);
+}
+
 std::string lengthText(double cells, const ClassSummary& summary) {
-  std::string text = formatted("%.3g", cells);
+  std::string text = lengthNumber(cells);
   if (summary.cellSize) {
-    text += " (" + formatted("%.3g", cells * *summary.cellSize);
+    text += " (" + lengthNumber(cells * *summary.cellSize);
     if (!summary.unit.empty()) text += " " + summary.unit;
     text += ")";
   }
@@ -34,6 +40,9 @@ std::string lengthText(double cells, const ClassSummary& summary) {
 class AlignedTable {
  public:
   void addRow(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+  void removeColumn(size_t column) {
+    for (auto& row : rows_) row.erase(row.begin() + static_cast<std::ptrdiff_t>(column));
+  }
   std::string text(const std::vector<bool>& leftAligned) const {
     std::vector<size_t> widths;
     for (const auto& row : rows_) {
@@ -130,6 +139,12 @@ std::string formatClassSummary(const ClassSummary& summary) {
   std::vector<bool> leftAligned(header.size(), false);
   leftAligned[1] = true;
   if (anisotropy) leftAligned[header.size() - 1] = leftAligned[header.size() - 2] = true;
+  const bool named = std::any_of(summary.rows.begin(), summary.rows.end(),
+                                 [](const ClassSummaryRow& row) { return !row.name.empty(); });
+  if (!named) {
+    table.removeColumn(1);
+    leftAligned.erase(leftAligned.begin() + 1);
+  }
   return table.text(leftAligned);
 }
 

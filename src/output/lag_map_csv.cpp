@@ -8,8 +8,11 @@
 
 namespace vesculan {
 
-void writeLagMapCsv(const LagMap& map, const std::filesystem::path& file) {
-  writeFileReplacing(file.string(), [&](const ByteSink& sink) {
+namespace {
+
+// The table's bytes, handed to sink in pieces.
+template <typename Sink>
+void composeLagMapCsv(const LagMap& map, const Sink& sink) {
     std::string piece = "from,to,dr,dc,pairs,from_pairs,p\n";
     CsvLine line(piece);
     const int offset = map.maxOffset();
@@ -34,7 +37,18 @@ void writeLagMapCsv(const LagMap& map, const std::filesystem::path& file) {
       }
     }
     if (!piece.empty()) sink(piece);
-  });
+}
+
+}  // namespace
+
+void writeLagMapCsv(const LagMap& map, const std::filesystem::path& file) {
+  writeFileReplacing(file.string(), [&](const ByteSink& sink) { composeLagMapCsv(map, sink); });
+}
+
+uint64_t lagMapCsvSize(const LagMap& map) {
+  uint64_t bytes = 0;
+  composeLagMapCsv(map, [&](const std::string& piece) { bytes += piece.size(); });
+  return bytes;
 }
 
 }  // namespace vesculan

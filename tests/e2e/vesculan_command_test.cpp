@@ -86,7 +86,12 @@ TEST(VesculanCommand, TheSoilMapGivesItsFilesSummaryAndTheConsoleProgramsProbabi
             "Lags:        38 of width 1, the last centred at 38 cell widths\n"
             "Directions:  all (omnidirectional)\n"
             "Written to soil.txt.transiograms: transiograms.csv transiograms.svg "
-            "VesculanOmni_1.txt summary.json\n");
+            "VesculanOmni_1.txt summary.json\n"
+            "\n"
+            "class  cells  proportion\n"
+            "    1   1665      0.5366\n"
+            "    2   1084      0.3493\n"
+            "    3    354      0.1141\n");
   EXPECT_EQ(folder.read("soil.txt"), soilMap());
   const fs::path out = folder / "soil.txt.transiograms";
   std::vector<std::string> names;
@@ -275,21 +280,27 @@ TEST(VesculanCommand, AFittedModelGivesFitJsonAndCurvesOverTheEstimates) {
                  "--output", model});
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     const std::string fit = folder.read(model + "/fit.json");
-    EXPECT_NE(fit.find("\"model\": \"" + model + "\""), std::string::npos) << fit;
-    for (const char* key : {"\"direction\"", "\"objective\"", "\"error\""}) {
+    EXPECT_EQ(fit.find("{\n  \"model\": \"" + model + "\",\n  \"proportions\": ["), 0u) << fit;
+    for (const char* key : {"\"fits\": [\n    {\n      \"direction\"", "\"objective\"", "\"error\""}) {
       EXPECT_NE(fit.find(key), std::string::npos) << key;
     }
     const bool markov = model == "markov";
-    for (const char* key : {"\"rate_matrix\"", "\"mean_lengths\"", "\"embedded\"",
-                            "\"proportions\""}) {
+    for (const char* key : {"\"rate_matrix\"", "\"mean_lengths\"", "\"embedded\""}) {
       EXPECT_EQ(fit.find(key) != std::string::npos, markov) << key;
     }
-    EXPECT_EQ(fit.find("\"ranges\"") != std::string::npos, !markov);
+    for (const char* key : {"\"ranges\"", "\"leaves_unit_interval\"", "\"at_bound\""}) {
+      EXPECT_EQ(fit.find(key) != std::string::npos, !markov) << key;
+    }
     const std::string figure = folder.read(model + "/transiograms.svg");
     EXPECT_NE(figure.find(markov ? "Markov chain model (fitted)" : "spherical models (fitted)"),
               std::string::npos);
     EXPECT_NE(figure.find("id=\"curve-2-3-1\""), std::string::npos) << "the fitted curve";
     EXPECT_NE(folder.read(model + "/summary.json").find("\"fit.json\""), std::string::npos);
+    // A Markov chain gives the classes their mean lengths, in the summary and the table.
+    EXPECT_EQ(folder.read(model + "/summary.json").find("\"mean_lengths\": {\n        \"omni\": ") !=
+                  std::string::npos,
+              markov);
+    EXPECT_EQ(result.standardOutput.find("mean length omni") != std::string::npos, markov);
   }
   const ProgramResult refused = runVesculan(folder, {"transiograms", "soil.txt", "--fit", "linear"});
   EXPECT_EQ(refused.exitStatus, 2);

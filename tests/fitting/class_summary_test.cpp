@@ -46,6 +46,12 @@ TEST(ClassSummary, CountsEveryClassWithoutFits) {
             "    1  sand      5      0.4167\n"
             "    2  clay      4      0.3333\n"
             "    3            3      0.2500\n");
+  // Without a name, no name column.
+  EXPECT_EQ(formatClassSummary(classSummaryOf(handWorked({}))),
+            "class  cells  proportion\n"
+            "    1      5      0.4167\n"
+            "    2      4      0.3333\n"
+            "    3      3      0.2500\n");
 }
 
 TEST(ClassSummary, GivesTheMeanLengthsPerDirectionAndTheAnisotropy) {
