@@ -14,7 +14,7 @@
 
 namespace vesculan {
 
-// The tolerance widths a count takes, in cell widths.
+// The lag widths a count takes, in cell widths.
 inline constexpr int kSmallestLagWidth = 1;
 inline constexpr int kLargestLagWidth = 100;
 
@@ -27,7 +27,7 @@ struct Direction {
 };
 
 struct EstimateOptions {
-  int width = 1;                               // the tolerance width in cell widths, 1..100
+  int width = 1;                               // the lag width in cell widths, 1..100
   std::optional<int> maxLag;                   // report lags 1..maxLag; default: consoleLagCount
   std::vector<Direction> directions;           // empty: one omnidirectional direction
   int threads = 0;                             // 0: every core the process may use

@@ -95,6 +95,7 @@ struct EstimateArguments {
   py::object progress;  // None or a callable taking the share done
   std::optional<std::pair<int, int>> tile;  // (columns, rows) of the tile at the top left
   std::size_t memoryBudgetBytes = 0;  // 0: the library's default
+  bool maxLagGiven = false;  // refuse a maxLag beyond the farthest pair of valid cells
 };
 
 // Runs count(progress) without the GIL, with a progress callback that is always installed:
@@ -150,6 +151,16 @@ Result countWithoutGil(const py::object& progress,
 
 Transiograms estimateFromArray(CellSource source, const EstimateArguments& arguments) {
   const Grid grid = gridFromArray(source);
+  if (arguments.maxLagGiven && arguments.maxLag) {
+    const int farthest = farthestPairLag(grid, arguments.width);
+    if (*arguments.maxLag > farthest) {
+      throw py::value_error("max_lag " + std::to_string(*arguments.maxLag) +
+                            " lies beyond lag " + std::to_string(farthest) +
+                            ", the lag of the farthest pair of valid cells at width " +
+                            std::to_string(arguments.width) + "; give max_lag " +
+                            std::to_string(farthest) + " or less");
+    }
+  }
   EstimateOptions options;
   options.width = arguments.width;
   options.maxLag = arguments.maxLag;
@@ -300,6 +311,12 @@ void bindModels(py::module_& module) {
                                  return model.leavesUnitInterval(i, j) ? 1.0 : 0.0;
                                });
                              })
+      .def_property_readonly("at_bound",
+                             [](const BasicModels& model) {
+                               return classMatrix(model.classCount(), [&](int i, int j) {
+                                 return model.atBound(i, j) ? 1.0 : 0.0;
+                               });
+                             })
       .def_property_readonly("error", &BasicModels::error)
       .def(
           "matrix_at",
@@ -322,6 +339,42 @@ BasicModels fitBasic(const Transiograms& result, const std::string& kind, int di
   if (!modelKind) throw py::value_error("no basic model named '" + kind + "'");
   py::gil_scoped_release withoutGil;
   return fitBasicModels(result, *modelKind, fitOptionsOf(direction, maxLag, false));
+}
+
+std::vector<MarkovChainModel> fitMarkovEach(const Transiograms& result, std::optional<int> maxLag,
+                                           bool fixProportions) {
+  py::gil_scoped_release withoutGil;
+  return fitMarkovChainEachDirection(result, fitOptionsOf(0, maxLag, fixProportions));
+}
+
+std::vector<BasicModels> fitBasicEach(const Transiograms& result, const std::string& kind,
+                                      std::optional<int> maxLag) {
+  const std::optional<BasicModelKind> modelKind = basicModelKindNamed(kind);
+  if (!modelKind) throw py::value_error("no basic model named '" + kind + "'");
+  py::gil_scoped_release withoutGil;
+  return fitBasicModelsEachDirection(result, *modelKind, fitOptionsOf(0, maxLag, false));
+}
+
+// The class summary as plain values: the fitted directions' labels and one dict per class.
+py::dict classSummaryValues(const Transiograms& result, const std::vector<std::string>& names,
+                            const std::vector<MarkovChainModel>& fits) {
+  const ClassSummary summary = classSummaryOf(result, names, fits);
+  py::list rows;
+  for (const ClassSummaryRow& row : summary.rows) {
+    py::dict values;
+    values["code"] = row.code;
+    values["name"] = row.name;
+    values["cells"] = row.cells;
+    values["proportion"] = row.proportion;
+    py::list lengths;
+    for (const ClassMeanLength& length : row.meanLengths) lengths.append(length.cells);
+    values["mean_lengths"] = lengths;
+    rows.append(values);
+  }
+  py::dict values;
+  values["directions"] = summary.directions;
+  values["rows"] = rows;
+  return values;
 }
 
 template <typename Value>
@@ -431,7 +484,13 @@ PYBIND11_MODULE(_core, module) {
       .def("fit_markov", &fitMarkov, py::arg("direction"), py::arg("max_lag"),
            py::arg("fix_proportions"), "Fits the Markov chain model to one direction.")
       .def("fit_basic", &fitBasic, py::arg("kind"), py::arg("direction"), py::arg("max_lag"),
-           "Fits basic models of a kind to one direction.");
+           "Fits basic models of a kind to one direction.")
+      .def("fit_markov_each", &fitMarkovEach, py::arg("max_lag"), py::arg("fix_proportions"),
+           "Fits the Markov chain model to every direction, sharing the observed proportions.")
+      .def("fit_basic_each", &fitBasicEach, py::arg("kind"), py::arg("max_lag"),
+           "Fits basic models of a kind to every direction.")
+      .def("class_summary", &classSummaryValues, py::arg("names"), py::arg("fits"),
+           "The classes' cells, proportions and mean lengths per fitted direction.");
   bindModels(module);
 
   module.def(
@@ -439,16 +498,17 @@ PYBIND11_MODULE(_core, module) {
       [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
          std::optional<int> classCount, int width, std::optional<int> maxLag,
          std::vector<std::pair<double, double>> directions, int threads, py::object progress,
-         std::size_t memoryBudget) {
+         std::size_t memoryBudget, bool maxLagGiven) {
         CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
         EstimateArguments arguments{width, maxLag, std::move(directions), threads,
                                     std::move(progress)};
         arguments.memoryBudgetBytes = memoryBudget;
+        arguments.maxLagGiven = maxLagGiven;
         return estimateFromArray(std::move(source), arguments);
       },
       py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
       py::arg("width"), py::arg("max_lag"), py::arg("directions"), py::arg("threads"),
-      py::arg("progress"), py::arg("memory_budget") = 0,
+      py::arg("progress"), py::arg("memory_budget") = 0, py::arg("max_lag_given") = false,
       "Counts the transiograms of a 2-D integer array.");
   module.def(
       "estimate_tile",

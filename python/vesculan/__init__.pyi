@@ -83,6 +83,10 @@ class Transiograms:
     def merged(self, other: "Transiograms") -> "Transiograms": ...
     def fit(self, model: str = "markov", direction: int = 0, *, max_lag: Optional[int] = None,
             fix_proportions: bool = False) -> "FittedModel": ...
+    def fit_all(self, model: str = "markov", *,
+                max_lag: Optional[int] = None) -> list["FittedModel"]: ...
+    def summary(self, fits: Union[str, Sequence["FittedModel"], None] = None, *,
+                names: Optional[Sequence[Optional[str]]] = None) -> Any: ...
 
 def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
                  width: int = 1, *, class_count: Optional[int] = None,
@@ -136,6 +140,7 @@ class FittedModel:
     proportions: npt.NDArray[np.float64]
     ranges: npt.NDArray[np.float64]
     leaves_unit_interval: npt.NDArray[np.bool_]
+    at_bound: npt.NDArray[np.bool_]
     def predict(self, h: Union[float, Sequence[float], npt.NDArray[np.float64]]) -> npt.NDArray[np.float64]: ...
 
 class LagMap:

@@ -32,7 +32,7 @@ class Transiograms:
         class_cells: int64, (K,): the cells of each class.
         valid_cells: the cells that hold data.
         classes: int64, (K,): the class codes 1..K.
-        width: the lag tolerance width in cell widths.
+        width: the lag width in cell widths.
         directions: None without directions, else a tuple of (azimuth, tolerance) pairs in
             degrees, the azimuth brought into [0, 360).
     """
@@ -155,6 +155,68 @@ class Transiograms:
                              " not %r" % (model,))
         return FittedModel(model, direction, fitted)
 
+    def fit_all(self, model="markov", *, max_lag=None):
+        """Fits a transiogram model to every direction, as ``fit`` fits one: a list of
+        FittedModel in the order of the directions. With two or more directions the Markov
+        chains are held to the observed proportions (their stationary vector), so that they
+        share one proportion vector and form one model of the map.
+
+        Raises vesculan.Error when a direction has no lag with pairs to fit, ValueError for
+        an unknown model."""
+        if max_lag is not None:
+            max_lag = _integer("max_lag", max_lag, 1, len(self.lag_centres))
+        if model == "markov":
+            fitted = self._estimate.fit_markov_each(max_lag, False)
+        elif model in ("exponential", "spherical", "gaussian"):
+            fitted = self._estimate.fit_basic_each(model, max_lag)
+        else:
+            raise ValueError("model must be 'markov', 'exponential', 'spherical' or 'gaussian',"
+                             " not %r" % (model,))
+        return [FittedModel(model, direction, each) for direction, each in enumerate(fitted)]
+
+    def summary(self, fits=None, *, names=None):
+        """The classes as a pandas DataFrame, one row per class: ``code``, ``name`` (from
+        ``names``, a sequence of the classes' names in code order; "" without one),
+        ``cells``, ``proportion``, and with Markov chain fits a column
+        ``mean_length <label>`` per direction (cell widths; the label as in the tidy
+        table's direction column: ``omni`` or the azimuth).
+
+        fits: None; "markov" to fit the chains first (``fit_all("markov")``); or the list
+        ``fit_all("markov")`` returned, one Markov chain per direction. Raises ValueError for
+        fits of other models or of another number of directions, ImportError without
+        pandas."""
+        try:
+            import pandas
+        except ImportError as missing:
+            raise ImportError("summary needs pandas (Debian package python3-pandas)") \
+                from missing
+        if isinstance(fits, str):
+            if fits != "markov":
+                raise ValueError("mean lengths are a Markov chain's: fits must be 'markov' or "
+                                 "the list fit_all('markov') returns, not %r" % (fits,))
+            fits = self.fit_all("markov")
+        chains = []
+        if fits is not None:
+            fits = list(fits)
+            if len(fits) != len(self._directions) or any(
+                    not isinstance(fit, FittedModel) or fit.model != "markov" for fit in fits):
+                raise ValueError("fits must be one Markov chain per direction (%d), as "
+                                 "fit_all('markov') returns them" % len(self._directions))
+            chains = [fit._fitted for fit in fits]
+        class_names = [] if names is None else ["" if name is None else str(name)
+                                                for name in names]
+        values = self._estimate.class_summary(class_names, chains)
+        rows = values["rows"]
+        columns = {
+            "code": [row["code"] for row in rows],
+            "name": [row["name"] for row in rows],
+            "cells": [row["cells"] for row in rows],
+            "proportion": [row["proportion"] for row in rows],
+        }
+        for index, label in enumerate(values["directions"]):
+            columns["mean_length " + label] = [row["mean_lengths"][index] for row in rows]
+        return pandas.DataFrame(columns)
+
 
 class FittedModel:
     """A transiogram model fitted to one direction of a result. Lags h in cell widths.
@@ -166,8 +228,10 @@ class FittedModel:
         pair_errors: float64, (K, K): its share per class pair.
         Markov chain only: rate_matrix (K, K, per cell width), mean_lengths (K,),
             embedded (K, K, zero on the diagonal), proportions (K,, the stationary vector).
-        Basic models only: ranges (K, K, NaN for each row's closing entry) and
-            leaves_unit_interval (K, K, where the row closure leaves [0, 1]).
+        Basic models only: ranges (K, K, NaN for each row's closing entry),
+            leaves_unit_interval (K, K, where the row closure leaves [0, 1]) and at_bound
+            (K, K, where the range stopped at the shortest or longest range searched: the
+            data do not settle it).
     """
 
     def __init__(self, model, direction, fitted):
@@ -184,6 +248,7 @@ class FittedModel:
         else:
             self.ranges = fitted.ranges
             self.leaves_unit_interval = fitted.leaves_unit_interval.astype(bool)
+            self.at_bound = fitted.at_bound.astype(bool)
 
     def predict(self, h):
         """The model's transition probabilities at lag distance h (cell widths): a (K, K)
@@ -326,13 +391,15 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         cells: a 2-D integer numpy array of class codes, rows first, the first row north
             (any integer dtype, any memory order), or a masked array whose mask marks cells
             without data.
-        width: the lag tolerance width in cell widths, 1 to 100: lag L holds the pairs at
+        width: the lag width in cell widths, 1 to 100: lag L holds the pairs at
             distances d with L - 0.99 <= d / width < L + 0.01.
         class_count: the number of classes K; the codes are 1..K. Default: the largest code
             present. A code below 1 that is no no-data value, or above class_count, raises
             ValueError naming the code and its (row, column).
         nodata: the values that mark cells without data (an integer or a sequence).
-        max_lag: report lags 1..max_lag; None (the default): the lags up to half the grid's
+        max_lag: report lags 1..max_lag, at most the lag of the farthest pair of valid
+            cells (that of the diagonal of their bounding box; beyond it ValueError names
+            that lag); None (the default): the lags up to half the grid's
             shorter side, as the command vesculan reports them (default_max_lag); "all": every
             lag the grid holds, the console program's lag count (the grid's diagonal over the
             width, rounded), which write_result_files needs.
@@ -363,13 +430,14 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
     width = _integer("width", width, 1, _LARGEST_WIDTH)
     if class_count is not None:
         class_count = _integer("class_count", class_count, 1)
+    max_lag_given = max_lag is not None and not isinstance(max_lag, str)
     max_lag = _reported_lags(max_lag, array.shape, width)
     thread_count = 0 if threads is None else _integer("threads", threads, 1)
     sectors = _direction_sectors(directions, tolerance)
     budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
     estimate = _count(progress, lambda callback: _core.estimate(
         array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
-        thread_count, callback, budget))
+        thread_count, callback, budget, max_lag_given))
     return Transiograms(estimate, directional=directions is not None)
 
 

@@ -58,8 +58,11 @@ def test_command_python_and_dask_agree_on_the_default(tmp_path, vesculan_command
     assert len(python.lag_centres) == lags == summary["lag_count"]
     assert python.lag_centres[-1] == summary["max_lag"]
     model = python.fit("markov")
-    np.testing.assert_allclose(model.rate_matrix, fitted["rate_matrix"], rtol=1e-9, atol=1e-12)
-    assert model.error == pytest.approx(fitted["error"], rel=1e-9)
+    assert len(fitted["fits"]) == 1
+    np.testing.assert_allclose(model.rate_matrix, fitted["fits"][0]["rate_matrix"], rtol=1e-9,
+                               atol=1e-12)
+    assert model.error == pytest.approx(fitted["fits"][0]["error"], rel=1e-9)
+    np.testing.assert_allclose(fitted["proportions"], python.proportions, rtol=1e-15)
 
     pytest.importorskip("dask")
     distributed = pytest.importorskip("distributed")
