@@ -1,6 +1,7 @@
 #include "model_fit_output.hpp"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cli_failure.hpp"
@@ -95,35 +96,39 @@ void writeBasicFit(JsonWriter& json, const BasicModels& fitted, const LoadedMap&
   json.endArray();
 }
 
-// "1 -> 3, 2 -> 1": the class pairs where entry holds.
+// The class pairs where entry holds, "1 -> 3, 2 -> 1", and how many.
 template <typename Entry>
-std::string pairsWhere(int classCount, Entry entry) {
+std::pair<std::string, int> pairsWhere(int classCount, Entry entry) {
   std::string text;
+  int count = 0;
   for (int from = 1; from <= classCount; ++from)
     for (int to = 1; to <= classCount; ++to)
       if (entry(from, to)) {
-        if (!text.empty()) text += ", ";
+        if (count++ > 0) text += ", ";
         text += std::to_string(from) + " -> " + std::to_string(to);
       }
-  return text;
+  return {text, count};
 }
 
 void warnOfSuspiciousFit(const BasicModels& fitted, const std::string& model,
                          const Direction& direction) {
   const int classes = fitted.classCount();
-  const std::string leaving = pairsWhere(
+  const auto [leaving, leavingCount] = pairsWhere(
       classes, [&](int from, int to) { return fitted.leavesUnitInterval(from, to); });
-  const std::string atBound =
+  const auto [atBound, atBoundCount] =
       pairsWhere(classes, [&](int from, int to) { return fitted.atBound(from, to); });
-  if (leaving.empty() && atBound.empty()) return;
-  std::string message = "the " + model + " models of " + directionName(direction) + ":";
-  if (!leaving.empty()) message += " the closing entries " + leaving + " leave [0, 1];";
-  if (!atBound.empty()) {
-    message += " the ranges of " + atBound +
-               " stopped at a bound of their search, which the data do not settle;";
+  if (leavingCount == 0 && atBoundCount == 0) return;
+  std::string message = "the " + model + " fit (" + directionName(direction) + "):";
+  if (leavingCount > 0) {
+    message += leavingCount == 1 ? " the closing entry " + leaving + " leaves [0, 1];"
+                                 : " the closing entries " + leaving + " leave [0, 1];";
   }
-  message.back() = '.';
-  warn(message + " Try a shorter --max-lag or another model");
+  if (atBoundCount > 0) {
+    message += (atBoundCount == 1 ? " the range of " : " the ranges of ") + atBound +
+               " stopped at a bound of the search, which the data do not settle;";
+  }
+  message.back() = ';';
+  warn(message + " try a shorter --max-lag or another model");
 }
 
 }  // namespace

@@ -620,3 +620,131 @@ TEST_F(LongCount, CtrlCStopsTheCountAndLeavesTheFolderAsItWas) {
 
 }  // namespace
 }  // namespace vesculan::testing
+
+namespace vesculan::testing {
+namespace {
+
+TEST(VesculanCommand, EveryDirectionIsFittedAndDrawnWithTheClassTableInMapUnits) {
+  ScratchFolder folder;
+  folder.write("soil.txt", soilMap());
+  const ProgramResult result = runVesculan(
+      folder, {"transiograms", "soil.txt", "--directions", "0,45,90,135", "--fit", "markov",
+               "--max-lag", "12", "--cell-size", "40", "--unit", "m", "--output", "a/b/out",
+               "--quiet"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  // The missing parents of the output folder were made.
+  EXPECT_TRUE(folder.exists("a/b/out/fit.json"));
+  const std::string fit = folder.read("a/b/out/fit.json");
+  // One proportion vector, then one fit per direction in the run's order.
+  EXPECT_EQ(fit.find("{\n  \"model\": \"markov\",\n  \"proportions\": ["), 0u);
+  size_t at = 0;
+  for (const char* azimuth : {"0", "45", "90", "135"}) {
+    at = fit.find(std::string("\"direction\": {\n        \"azimuth\": ") + azimuth + ",", at);
+    EXPECT_NE(at, std::string::npos) << azimuth;
+  }
+  EXPECT_NE(fit.find("\"mean_lengths_in_units\""), std::string::npos);
+  EXPECT_EQ(fit.find("\"proportions\"", fit.find("\"proportions\"") + 1), std::string::npos)
+      << "proportions once only";
+
+  const std::string summary = folder.read("a/b/out/summary.json");
+  for (const char* key : {"\"mean_lengths\": {\n        \"0\": ", "\"mean_lengths_in_units\"",
+                          "\"anisotropy\": {\n        \"longest\": {\n          \"direction\": "}) {
+    EXPECT_NE(summary.find(key), std::string::npos) << key;
+  }
+  EXPECT_NE(result.standardOutput.find("Grid:        78 x 104 cells of 40 m (sample)\n"),
+            std::string::npos);
+  EXPECT_NE(result.standardOutput.find("\n\nclass  cells  proportion  mean length 0"),
+            std::string::npos)
+      << result.standardOutput;
+  EXPECT_NE(result.standardOutput.find(" m) at "), std::string::npos) << result.standardOutput;
+
+  // Four directions and their four models in the combined figure; one direction and its own
+  // model in each direction's figure.
+  const std::string combined = folder.read("a/b/out/transiograms.svg");
+  EXPECT_NE(combined.find("id=\"curve-1-2-8\""), std::string::npos);
+  for (const char* label : {"0", "45", "90", "135"}) {
+    const std::string name = std::string("a/b/out/transiograms-") + label + ".svg";
+    ASSERT_TRUE(folder.exists(name)) << name;
+    const std::string own = folder.read(name);
+    EXPECT_NE(own.find("id=\"curve-1-2-2\""), std::string::npos) << name;
+    EXPECT_EQ(own.find("id=\"curve-1-2-3\""), std::string::npos) << name;
+  }
+
+  // plot draws the same figure again from the folder, fits included, and says where.
+  const ProgramResult again =
+      runVesculan(folder, {"plot", "a/b/out", "--output", "again.svg"});
+  ASSERT_EQ(again.exitStatus, 0) << again.standardError;
+  EXPECT_EQ(again.standardOutput, "Written to again.svg\n");
+  EXPECT_EQ(folder.read("again.svg"), combined);
+  const ProgramResult ranges =
+      runVesculan(folder, {"plot", "a/b/out", "--classes", "1,2-3", "--output", "ranges.svg"});
+  ASSERT_EQ(ranges.exitStatus, 0) << ranges.standardError;
+  EXPECT_NE(folder.read("ranges.svg").find("id=\"panel-3-3\""), std::string::npos);
+}
+
+TEST(VesculanCommand, SuspiciousBasicFitsAreNamedOnStandardError) {
+  ScratchFolder folder;
+  // Cells drawn apart: every transiogram is at its sill from the first lag.
+  folder.write("noise.txt", randomGrid(40, 40, 3, 7));
+  const ProgramResult result =
+      runVesculan(folder, {"transiograms", "noise.txt", "--fit", "exponential", "--max-lag",
+                           "10", "--quiet"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError.rfind("vesculan: warning: the exponential fit (omnidirectional): "
+                                       "the ranges of 1 -> 1, ",
+                                       0),
+            0u)
+      << result.standardError;
+  EXPECT_EQ(lines(result.standardError).size(), 1u);
+  const std::string fit = folder.read("noise.txt.transiograms/fit.json");
+  EXPECT_NE(fit.find("\"at_bound\": [\n        [\n          1,\n          1\n        ],"),
+            std::string::npos)
+      << fit;
+}
+
+TEST(VesculanCommand, NewOptionsAreCheckedAndTheLagWidthHasItsAlias) {
+  ScratchFolder folder;
+  folder.write("soil.txt", soilMap());
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"transiograms", "soil.txt", "--max-lag", "500"},
+       1,
+       "vesculan: --max-lag 500 lies beyond lag 129, the lag of the farthest pair of valid "
+       "cells at width 1; give --max-lag 129 or less\n"},
+      {{"transiograms", "soil.txt", "--unit", "m"}, 2, "vesculan: --unit needs --cell-size; see 'vesculan --help'\n"},
+      {{"transiograms", "soil.txt", "--cell-size", "0"},
+       2,
+       "vesculan: --cell-size needs the side of a cell in map units, a number above 0, not '0'; "
+       "see 'vesculan --help'\n"},
+      {{"transiograms", "soil.txt", "--width", "2", "--lag-width", "3"},
+       2,
+       "vesculan: --width given twice; see 'vesculan --help'\n"},
+      {{"transiograms", "soil.txt", "--classes", "3-1"},
+       2,
+       "vesculan: --classes: the range \"3-1\" runs backwards; write it 1-3; see 'vesculan "
+       "--help'\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = runVesculan(folder, c.arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << c.error;
+    EXPECT_EQ(result.standardError, c.error);
+  }
+  EXPECT_FALSE(folder.exists("soil.txt.transiograms"));
+  for (const char* option : {"--width", "--lag-width"}) {
+    const std::string out = std::string("out") + option;
+    ASSERT_EQ(runVesculan(folder, {"transiograms", "soil.txt", option, "3", "--output", out,
+                                   "--quiet"})
+                  .exitStatus,
+              0);
+    EXPECT_NE(folder.read(out + "/summary.json").find("\"width\": 3,"), std::string::npos);
+  }
+  EXPECT_EQ(folder.read("out--width/transiograms.csv"), folder.read("out--lag-width/transiograms.csv"));
+}
+
+}  // namespace
+}  // namespace vesculan::testing
