@@ -47,6 +47,7 @@ TEST(LagMap, CountsEveryOffsetOfAHandWorkedColumn) {
   EXPECT_EQ(table[8], "1,1,-1,0,0,1,0");
   // From 1 to 2 starts at line 25; dr 1, dc 0 is its 18th line (after dr -2..0, less (0, 0)).
   EXPECT_EQ(table[25 + 16], "1,2,1,0,1,1,1");
+  EXPECT_EQ(lagMapCsvSize(map), folder.read("lag-map.csv").size());
 }
 
 TEST(LagMap, RefusesWhatItCannotMap) {
