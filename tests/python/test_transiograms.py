@@ -75,7 +75,7 @@ def test_soil_map_gives_the_console_programs_results(tmp_path, console_program, 
         assert (written / name).read_bytes() == (run_folder / name).read_bytes(), name
 
 
-@pytest.mark.parametrize("width, max_lag", [(1, None), (2, None), (1, 20)])
+@pytest.mark.parametrize("width, max_lag", [(1, None), (2, None), (1, 15)])
 def test_counts_equal_the_pairwise_loop(width, max_lag):
     codes = patchy_grid(9, 13, 4, seed=width * 10 + (max_lag or 0))
     result = vesculan.transiograms(codes, width, class_count=4, max_lag=max_lag)
@@ -95,7 +95,10 @@ def test_counts_equal_the_pairwise_loop(width, max_lag):
     assert np.array_equal(np.isnan(result.probabilities),
                           np.broadcast_to(no_pairs[:, None, :], result.probabilities.shape))
     if max_lag:
-        assert no_pairs[:, -1].all()  # beyond the grid's diagonal
+        # The farthest pair of valid cells lies in the last lag; a lag beyond it is refused.
+        assert not no_pairs[:, -1].all()
+        with pytest.raises(ValueError, match="beyond lag %d," % max_lag):
+            vesculan.transiograms(codes, width, class_count=4, max_lag=max_lag + 1)
     with np.errstate(invalid="ignore", divide="ignore"):
         np.testing.assert_array_equal(result.probabilities,
                                       pairs[0] / pairs[0].sum(axis=1)[:, None, :])
@@ -165,39 +168,39 @@ def test_bad_input_raises_value_error(cells, options, message):
 
 def test_tidy_table_of_a_worked_example(tmp_path):
     # Three cells in a row, 1 2 1: at lag 1 the neighbours (1->2 and 2->1, twice each), at
-    # lag 2 the two ends (1->1 twice); lag 3 lies beyond the grid and holds no pair.
-    result = vesculan.transiograms(np.array([[1, 2, 1]]), 1, max_lag=3)
+    # lag 2 the two ends (1->1 twice), the farthest pair.
+    result = vesculan.transiograms(np.array([[1, 2, 1]]), 1, max_lag=2)
     path = tmp_path / "transiograms.csv"
     result.to_csv(path, cell_size=0.5)
     assert path.read_bytes() == (
         b"direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p\n"
         b"omni,,1,1,1,1,1,0.5,0,2,0\n"
         b"omni,,1,1,2,2,2,1,2,2,1\n"
-        b"omni,,1,1,3,3,,,0,0,\n"
         b"omni,,1,2,1,1,1,0.5,2,2,1\n"
         b"omni,,1,2,2,2,2,1,0,2,0\n"
-        b"omni,,1,2,3,3,,,0,0,\n"
         b"omni,,2,1,1,1,1,0.5,2,2,1\n"
         b"omni,,2,1,2,2,2,1,0,0,\n"
-        b"omni,,2,1,3,3,,,0,0,\n"
         b"omni,,2,2,1,1,1,0.5,0,2,0\n"
-        b"omni,,2,2,2,2,2,1,0,0,\n"
-        b"omni,,2,2,3,3,,,0,0,\n")
+        b"omni,,2,2,2,2,2,1,0,0,\n")
+    # 1 . 2: lag 1 holds no pair at all, so its distances are empty too.
+    gap = tmp_path / "gap.csv"
+    vesculan.transiograms(np.array([[1, 0, 2]]), 1, max_lag=2).to_csv(gap, cell_size=0.5)
+    assert gap.read_text().splitlines()[1:3] == ["omni,,1,1,1,1,,,0,0,", "omni,,1,1,2,2,2,1,0,1,0"]
     result.to_csv(path)
     assert path.read_text().splitlines()[1] == "omni,,1,1,1,1,1,,0,2,0"
-    assert [p.name for p in tmp_path.iterdir()] == ["transiograms.csv"]  # no temporary left
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["gap.csv", "transiograms.csv"]  # no temporary left
 
 
 def test_data_frame_holds_the_csv_table(tmp_path):
     pandas = pytest.importorskip("pandas")
-    result = vesculan.transiograms(patchy_grid(12, 10, 3, seed=3), 2, max_lag=9)
+    result = vesculan.transiograms(patchy_grid(12, 10, 3, seed=3), 2, max_lag=8)
     path = tmp_path / "table.csv"
     result.to_csv(path, cell_size=30)
     frame = result.to_dataframe(cell_size=30)
     written = pandas.read_csv(path, keep_default_na=False, na_values=[""],
                               float_precision="round_trip")
     assert list(frame.columns) == list(written.columns)
-    assert len(frame) == 3 * 3 * 9
+    assert len(frame) == 3 * 3 * 8
     for column in ("from", "to", "lag", "h", "pairs", "from_pairs"):
         np.testing.assert_array_equal(frame[column], written[column], err_msg=column)
     for column in ("mean_distance", "distance", "p"):
