@@ -101,7 +101,8 @@ FigureFit basicCurves(const FitFile& file, const JsonValue& fit, BasicModelKind 
 std::vector<FigureFit> readFitCurves(const std::string& folder, int classCount) {
   const std::string path = folder + "/fit.json";
   int error = 0;
-  if (platform::pathKind(path.c_str(), &error) == platform::PathKind::missing && error == 0) return {};
+  if (platform::pathKind(path.c_str(), &error) == platform::PathKind::missing && error == 0)
+    return {};
   WholeFileContent content = vesculan::readWholeFile(path, SIZE_MAX);
   if (content.outcome != WholeFileOutcome::read) {
     throw CliFailure("cannot read '" + path + "'; run vesculan transiograms --fit again");
@@ -110,8 +111,7 @@ std::vector<FigureFit> readFitCurves(const std::string& folder, int classCount) 
   const FitFile file(path, classCount);
   const JsonValue* model = document.member("model");
   const std::optional<std::string> name = model ? model->string() : std::nullopt;
-  const std::optional<BasicModelKind> basicKind =
-      name ? basicModelKindNamed(*name) : std::nullopt;
+  const std::optional<BasicModelKind> basicKind = name ? basicModelKindNamed(*name) : std::nullopt;
   if (!name || (*name != "markov" && !basicKind)) throw file.malformed("model");
   const std::vector<double> proportions = file.vector(document, "proportions");
   const JsonValue* fits = document.member("fits");

@@ -29,7 +29,8 @@ struct LoadedMap {
 std::vector<std::string> classNamesOf(const LoadedMap& map);
 
 // Reads INPUT as the command line says (the format guessed from its first value unless
-// given); --cell-size (with --unit) replaces the cell size the input gives, if any. Throws CliFailure with a report that names the file and, where it helps, the
+// given); --cell-size (with --unit) replaces the cell size the input gives, if any. Throws
+// CliFailure with a report that names the file and, where it helps, the
 // line and column.
 LoadedMap loadMap(const TransiogramsArguments& arguments);
 

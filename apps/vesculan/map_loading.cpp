@@ -27,7 +27,9 @@ bool looksLikeSampleFile(const std::string& path) {
 
 std::vector<std::string> classNamesOf(const LoadedMap& map) {
   std::vector<std::string> names;
-  for (const ClassDescription& described : map.classes) names.push_back(described.name.value_or(""));
+  for (const ClassDescription& described : map.classes) {
+    names.push_back(described.name.value_or(""));
+  }
   return names;
 }
 

@@ -113,8 +113,8 @@ std::pair<std::string, int> pairsWhere(int classCount, Entry entry) {
 void warnOfSuspiciousFit(const BasicModels& fitted, const std::string& model,
                          const Direction& direction) {
   const int classes = fitted.classCount();
-  const auto [leaving, leavingCount] = pairsWhere(
-      classes, [&](int from, int to) { return fitted.leavesUnitInterval(from, to); });
+  const auto [leaving, leavingCount] =
+      pairsWhere(classes, [&](int from, int to) { return fitted.leavesUnitInterval(from, to); });
   const auto [atBound, atBoundCount] =
       pairsWhere(classes, [&](int from, int to) { return fitted.atBound(from, to); });
   if (leavingCount == 0 && atBoundCount == 0) return;

@@ -25,7 +25,9 @@ void writeClassLengths(JsonWriter& json, const ClassSummary& summary, int code) 
   const ClassSummaryRow& row = summary.rows[static_cast<size_t>(code - 1)];
   if (row.meanLengths.empty()) return;
   json.key("mean_lengths").beginObject();
-  for (const ClassMeanLength& length : row.meanLengths) json.key(length.direction).value(length.cells);
+  for (const ClassMeanLength& length : row.meanLengths) {
+    json.key(length.direction).value(length.cells);
+  }
   json.endObject();
   if (summary.cellSize) {
     json.key("mean_lengths_in_units").beginObject();

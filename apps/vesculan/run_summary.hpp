@@ -24,9 +24,9 @@ struct RunFacts {
 
 // summary.json: input, columns, rows, classes (code, value, name, cells, proportion, and
 // with a Markov fit mean_lengths by direction label, mean_lengths_in_units where the cell
-// size is known, and with two or more directions anisotropy), valid_cells, nodata_cells, width, lag_count,
-// max_lag (the last lag's centre in cell widths), directions, cell_size, unit, files,
-// seconds, threads.
+// size is known, and with two or more directions anisotropy), valid_cells, nodata_cells,
+// width, lag_count, max_lag (the last lag's centre in cell widths), directions, cell_size,
+// unit, files, seconds, threads.
 std::string formatSummaryJson(const RunFacts& facts);
 
 // A few lines for a person: the grid, its classes, the valid cells, the lags, the files; then

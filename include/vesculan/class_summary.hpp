@@ -47,9 +47,10 @@ ClassSummary classSummaryOf(const Transiograms& result,
                             std::optional<double> cellSize = {}, const std::string& unit = {});
 
 // The table for a person, one line per class under a header, columns aligned: class, name
-// (where some class has one), cells, proportion, "mean length <label>" per direction (cells, then map units in brackets
-// where the cell size is known; three significant digits, whole numbers from 100 on), and with two or more directions "longest" and "shortest"
-// as "<length> at <label>". Ends with a newline.
+// (where some class has one), cells, proportion, "mean length <label>" per direction (cells, then
+// map units in brackets where the cell size is known; three significant digits, whole numbers from
+// 100 on), and with two or more directions "longest" and "shortest" as "<length> at <label>". Ends
+// with a newline.
 std::string formatClassSummary(const ClassSummary& summary);
 
 }  // namespace vesculan

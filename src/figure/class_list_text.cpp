@@ -23,12 +23,12 @@ std::string_view trimBlanks(std::string_view text) {
 int32_t parseClassNumber(std::string_view text, std::string_view item, int32_t largestClass) {
   const std::string_view digits = trimBlanks(text);
   int32_t value = 0;
-  const bool allDigits =
-      !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; });
-  const auto result =
-      allDigits ? std::from_chars(digits.data(), digits.data() + digits.size(), value)
-                : std::from_chars_result{digits.data(), std::errc::invalid_argument};
+  const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  const auto result = allDigits
+                          ? std::from_chars(digits.data(), digits.data() + digits.size(), value)
+                          : std::from_chars_result{digits.data(), std::errc::invalid_argument};
   if (!allDigits || result.ec != std::errc() || value < 1 || value > largestClass) {
     refuseList("\"" + std::string(item) + "\" is not a class from 1 to " +
                std::to_string(largestClass));
@@ -44,8 +44,8 @@ std::vector<int32_t> parseClassList(std::string_view text, int32_t largestClass)
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(',', start);
-    const std::string_view item = trimBlanks(
-        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    const std::string_view item = trimBlanks(text.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (item.empty()) {
       refuseList("an empty item in \"" + std::string(text) + "\"; give classes like 1,3,5 or 2-4");
     }

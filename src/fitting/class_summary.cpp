@@ -82,9 +82,9 @@ ClassSummary classSummaryOf(const Transiograms& result, const std::vector<std::s
   }
   for (const MarkovChainModel& fit : fits) {
     if (fit.classCount() != classes) {
-      throw makeError(Failure::argumentOutOfRange,
-                      "a fit of " + std::to_string(fit.classCount()) +
-                          " classes for a result of " + std::to_string(classes));
+      throw makeError(Failure::argumentOutOfRange, "a fit of " + std::to_string(fit.classCount()) +
+                                                       " classes for a result of " +
+                                                       std::to_string(classes));
     }
   }
   ClassSummary summary;

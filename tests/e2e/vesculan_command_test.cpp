@@ -281,7 +281,8 @@ TEST(VesculanCommand, AFittedModelGivesFitJsonAndCurvesOverTheEstimates) {
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     const std::string fit = folder.read(model + "/fit.json");
     EXPECT_EQ(fit.find("{\n  \"model\": \"" + model + "\",\n  \"proportions\": ["), 0u) << fit;
-    for (const char* key : {"\"fits\": [\n    {\n      \"direction\"", "\"objective\"", "\"error\""}) {
+    for (const char* key :
+         {"\"fits\": [\n    {\n      \"direction\"", "\"objective\"", "\"error\""}) {
       EXPECT_NE(fit.find(key), std::string::npos) << key;
     }
     const bool markov = model == "markov";

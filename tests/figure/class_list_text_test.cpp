@@ -1,10 +1,10 @@
 // The class lists people write, "1,3,5", "2-4", "1,4-6", read by the library for every door.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
@@ -13,9 +13,11 @@ namespace vesculan {
 namespace {
 
 TEST(ClassListText, ReadsNumbersAndRangesUpToTheLargestClass) {
-  const std::pair<const char*, std::vector<int32_t>> cases[] = {
-      {"1,3,5", {1, 3, 5}}, {"2-4", {2, 3, 4}}, {"1,4-6", {1, 4, 5, 6}},
-      {" 9 , 1-2", {1, 2, 9}}, {"200-201", {200, 201}}};
+  const std::pair<const char*, std::vector<int32_t>> cases[] = {{"1,3,5", {1, 3, 5}},
+                                                                {"2-4", {2, 3, 4}},
+                                                                {"1,4-6", {1, 4, 5, 6}},
+                                                                {" 9 , 1-2", {1, 2, 9}},
+                                                                {"200-201", {200, 201}}};
   for (const auto& [text, classes] : cases) EXPECT_EQ(parseClassList(text, 255), classes) << text;
   const std::pair<const char*, const char*> refused[] = {
       {"", "the list of classes is empty"},

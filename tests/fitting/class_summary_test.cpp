@@ -1,9 +1,9 @@
 // The class summary of a hand-worked map, with Markov chains of known mean lengths.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "vesculan/vesculan.hpp"
 
@@ -76,11 +76,15 @@ TEST(ClassSummary, GivesTheMeanLengthsPerDirectionAndTheAnisotropy) {
     EXPECT_EQ(row.longest->direction, want.longest) << "class " << code;
     EXPECT_EQ(row.shortest->direction, want.shortest) << "class " << code;
   }
-  EXPECT_EQ(formatClassSummary(summary),
-            "class  name  cells  proportion  mean length 90  mean length 0  longest          shortest\n"
-            "    1  sand      5      0.4167        2 (80 m)      3 (120 m)  3 (120 m) at 0   2 (80 m) at 90\n"
-            "    2  clay      4      0.3333       4 (160 m)       1 (40 m)  4 (160 m) at 90  1 (40 m) at 0\n"
-            "    3  silt      3      0.2500        1 (40 m)       1 (40 m)  1 (40 m) at 90   1 (40 m) at 90\n");
+  EXPECT_EQ(
+      formatClassSummary(summary),
+      "class  name  cells  proportion  mean length 90  mean length 0  longest          shortest\n"
+      "    1  sand      5      0.4167        2 (80 m)      3 (120 m)  3 (120 m) at 0   2 (80 m) at "
+      "90\n"
+      "    2  clay      4      0.3333       4 (160 m)       1 (40 m)  4 (160 m) at 90  1 (40 m) at "
+      "0\n"
+      "    3  silt      3      0.2500        1 (40 m)       1 (40 m)  1 (40 m) at 90   1 (40 m) at "
+      "90\n");
 }
 
 TEST(ClassSummary, RefusesFitsThatAreNotOnePerDirection) {

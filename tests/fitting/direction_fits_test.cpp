@@ -1,10 +1,10 @@
 // The fits of every direction of a result, against a map whose rows are runs of a known
 // Markov chain: east the chain's rates, north (independent rows) no spatial continuity.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fitting/transiogram_examples.hpp"
 #include "vesculan/vesculan.hpp"
@@ -14,7 +14,8 @@ namespace {
 
 const Eigen::MatrixXd& knownRates() {
   static const Eigen::MatrixXd rates = examples::rateMatrixOf(
-      {4, 9, 16, 30}, {{0, 0.5, 0.3, 0.2}, {0.4, 0, 0.4, 0.2}, {0.3, 0.3, 0, 0.4}, {0.2, 0.3, 0.5, 0}});
+      {4, 9, 16, 30},
+      {{0, 0.5, 0.3, 0.2}, {0.4, 0, 0.4, 0.2}, {0.3, 0.3, 0, 0.4}, {0.2, 0.3, 0.5, 0}});
   return rates;
 }
 
@@ -52,13 +53,15 @@ TEST(DirectionFits, MarkovChainsOfEachDirectionShareTheObservedProportions) {
 }
 
 TEST(DirectionFits, OneDirectionIsFittedAsTheFitOfThatDirection) {
-  const Transiograms result = estimate(
-      Grid::fromCells(60, 1, 3, [] {
-        std::vector<int32_t> cells;
-        for (int column = 0; column < 60; ++column) cells.push_back(1 + (column / 4 + column / 7) % 3);
-        return cells;
-      }()),
-      {.maxLag = 10});
+  const Transiograms result =
+      estimate(Grid::fromCells(60, 1, 3,
+                               [] {
+                                 std::vector<int32_t> cells;
+                                 for (int column = 0; column < 60; ++column)
+                                   cells.push_back(1 + (column / 4 + column / 7) % 3);
+                                 return cells;
+                               }()),
+               {.maxLag = 10});
   const std::vector<MarkovChainModel> markov = fitMarkovChainEachDirection(result);
   ASSERT_EQ(markov.size(), 1u);
   EXPECT_DOUBLE_EQ(markov[0].error(), fitMarkovChain(result, {}).error());
@@ -75,10 +78,9 @@ TEST(DirectionFits, BasicModelsOfEachDirectionFollowTheirDirection) {
       fitBasicModelsEachDirection(result, BasicModelKind::exponential, {.maxLag = 15});
   ASSERT_EQ(fits.size(), 2u);
   for (int direction = 0; direction < 2; ++direction) {
-    EXPECT_DOUBLE_EQ(fits[direction].error(),
-                     fitBasicModels(result, BasicModelKind::exponential,
-                                    {.direction = direction, .maxLag = 15})
-                         .error());
+    EXPECT_DOUBLE_EQ(fits[direction].error(), fitBasicModels(result, BasicModelKind::exponential,
+                                                             {.direction = direction, .maxLag = 15})
+                                                  .error());
   }
   // East the auto-transiograms fall over a few mean lengths; north at once.
   for (int k = 1; k <= 4; ++k) {
