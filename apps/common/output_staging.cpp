@@ -57,7 +57,7 @@ OutputStaging::OutputStaging(const std::string& folder)
       throw CliFailure("cannot write into the output folder '" + folder_ + "': " + reason(denied) +
                        "; choose another with --output");
     }
-    checkTargets();
+    checkTargets(outputNames());
   } else {
     if (platform::pathKind(parent.c_str(), &error) != platform::PathKind::folder) {
       throw CliFailure("cannot create the output folder '" + folder_ + "': " +
@@ -105,8 +105,8 @@ std::string OutputStaging::targetPath(const std::string& name) const {
   return joined(absolute_, name);
 }
 
-void OutputStaging::checkTargets() const {
-  for (const std::string& name : outputNames()) {
+void OutputStaging::checkTargets(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
     int error = 0;
     const std::string target = targetPath(name);
     const platform::PathKind kind = platform::pathKind(target.c_str(), &error);
@@ -155,7 +155,12 @@ void OutputStaging::putInPlace(const std::vector<std::string>& order) {
     placed_ = true;
     return;
   }
-  checkTargets();
+  // Outputs named after the run (a figure per direction) are checked and moved aside too.
+  std::vector<std::string> names = outputNames();
+  for (const std::string& name : order) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  checkTargets(names);
   std::vector<std::string> movedAside;
   std::vector<std::string> movedIn;
   const auto restore = [&] {
@@ -164,7 +169,7 @@ void OutputStaging::putInPlace(const std::vector<std::string>& order) {
       platform::renamePath((previousFolder_ + "/" + name).c_str(), targetPath(name).c_str());
     }
   };
-  for (const std::string& name : outputNames()) {
+  for (const std::string& name : names) {
     int error = 0;
     if (platform::pathKind(targetPath(name).c_str(), &error) == platform::PathKind::missing) {
       continue;

@@ -51,7 +51,7 @@ class OutputStaging {
   const std::vector<std::string>& written() const { return written_; }
 
  private:
-  void checkTargets() const;
+  void checkTargets(const std::vector<std::string>& names) const;
   std::string targetPath(const std::string& name) const;
 
   std::string folder_;    // as given, for the reports

@@ -704,6 +704,24 @@ TEST(VesculanCommand, SuspiciousBasicFitsAreNamedOnStandardError) {
       << fit;
 }
 
+TEST(VesculanCommand, AFolderInThePlaceOfADirectionsFigureLeavesTheOutputsAsTheyWere) {
+  ScratchFolder folder;
+  folder.write("soil.txt", soilMap());
+  const std::vector<std::string> run = {"transiograms", "soil.txt", "--directions", "0,45,90",
+                                        "--max-lag", "5", "--fit", "markov", "--output", "out",
+                                        "--quiet"};
+  ASSERT_EQ(runVesculan(folder, run).exitStatus, 0);
+  fs::remove(folder / "out/transiograms-90.svg");
+  fs::create_directory(folder / "out/transiograms-90.svg");
+  const auto before = snapshot(folder / "out");
+  const ProgramResult again = runVesculan(folder, run);
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_NE(again.standardError.find("cannot replace 'out/transiograms-90.svg': it is a folder"),
+            std::string::npos)
+      << again.standardError;
+  EXPECT_EQ(snapshot(folder / "out"), before);
+}
+
 TEST(VesculanCommand, NewOptionsAreCheckedAndTheLagWidthHasItsAlias) {
   ScratchFolder folder;
   folder.write("soil.txt", soilMap());
