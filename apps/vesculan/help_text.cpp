@@ -30,7 +30,8 @@ writes into the output folder:
   transiograms.csv   one line for every direction, class pair and lag
   transiograms.svg   the figure
   summary.json       the grid, its classes and the run
-  transiograms-D.svg one figure per direction D, with three or more directions
+  transiograms-D.svg                 with three or more directions, the figure of each
+                                     direction D alone (D as in the table: 45)
   lag-map.csv, lag-map.svg           with --lag-map
   fit.json                           with --fit
   VesculanOmni_1.txt ..              with --legacy-files
