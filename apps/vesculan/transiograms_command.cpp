@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
@@ -154,20 +156,39 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
   }
 }
 
-// Creates the folders above the output folder that are missing, from the top down. What
-// cannot be created is left to the output folder's own checks to report.
-void createMissingParents(const std::string& folder) {
-  std::string absolute = platform::absolutePath(folder);
-  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  for (size_t slash = absolute.find('/', 1); slash != std::string::npos;
-       slash = absolute.find('/', slash + 1)) {
-    const std::string parent = absolute.substr(0, slash);
-    int error = 0;
-    if (platform::pathKind(parent.c_str(), &error) == platform::PathKind::missing && error == 0) {
+// The folders above the output folder that are missing, created from the top down and
+// removed again (when still empty) unless the run puts its outputs in place. What cannot
+// be created is left to the output folder's own checks to report.
+class MissingParents {
+ public:
+  explicit MissingParents(const std::string& folder) {
+    std::string absolute = platform::absolutePath(folder);
+    while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+    for (size_t slash = absolute.find('/', 1); slash != std::string::npos;
+         slash = absolute.find('/', slash + 1)) {
+      const std::string parent = absolute.substr(0, slash);
+      int error = 0;
+      if (platform::pathKind(parent.c_str(), &error) != platform::PathKind::missing || error != 0) {
+        continue;
+      }
       if (platform::createFolder(parent.c_str()) != 0) return;
+      created_.push_back(parent);
     }
   }
-}
+  ~MissingParents() {
+    if (kept_) return;
+    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) {
+      ::rmdir(folder->c_str());
+    }
+  }
+  MissingParents(const MissingParents&) = delete;
+  MissingParents& operator=(const MissingParents&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<std::string> created_;
+  bool kept_ = false;
+};
 
 }  // namespace
 
@@ -190,7 +211,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
   }
-  createMissingParents(folder);
+  MissingParents parents(folder);
   OutputStaging staging(folder);
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();
@@ -247,6 +268,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   stopIfInterrupted();
   // From here on the outputs go in place whatever comes; summary.json last.
   staging.putInPlace(facts.files);
+  parents.keep();
   writeStandardOutput(formatSummaryText(facts));
 }
 

@@ -754,6 +754,12 @@ TEST(VesculanCommand, NewOptionsAreCheckedAndTheLagWidthHasItsAlias) {
     EXPECT_EQ(result.standardError, c.error);
   }
   EXPECT_FALSE(folder.exists("soil.txt.transiograms"));
+  // A refused run leaves no parent folder of its output behind.
+  EXPECT_EQ(runVesculan(folder, {"transiograms", "soil.txt", "--max-lag", "500", "--output",
+                                 "new/parents/out"})
+                .exitStatus,
+            1);
+  EXPECT_FALSE(folder.exists("new"));
   for (const char* option : {"--width", "--lag-width"}) {
     const std::string out = std::string("out") + option;
     ASSERT_EQ(runVesculan(folder, {"transiograms", "soil.txt", option, "3", "--output", out,
