@@ -139,6 +139,20 @@ TEST(ImportToolRefusals, NameTheProblemAndLeaveTheOldSampleFile) {
        },
        {"small.tif", "--output", "grid.txt"},
        "cannot write 'grid.legend.csv': it is a folder"},
+      {"output is the raster",
+       [](const ScratchFolder& f) { writeRaster(f / "small.tif", plainRaster(3, 2, GDT_Byte, {})); },
+       {"small.tif", "--output", "small.tif"},
+       "cannot write 'small.tif': it is the raster small.tif being read; choose another file "
+       "with --output"},
+      {"output is the raster through a link and ..",
+       [](const ScratchFolder& f) {
+         writeRaster(f / "small.tif", plainRaster(3, 2, GDT_Byte, {}));
+         std::filesystem::create_directory(f / "sub");
+         std::filesystem::create_symlink("small.tif", f / "link.tif");
+       },
+       {"small.tif", "--output", "sub/../link.tif"},
+       "cannot write 'sub/../link.tif': it is the raster small.tif being read; choose another "
+       "file with --output"},
       {"bad argument", [](const ScratchFolder&) {}, {"--band", "x", "a.tif"},
        "--band needs a band number from 1 up, not 'x' (see vesculan-omni-import --help)"},
   };
