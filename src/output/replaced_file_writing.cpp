@@ -12,7 +12,7 @@ namespace {
 // A folder in the target's place is no refused write: it is said so.
 Error folderInThePlace(const std::string& path) {
   return makeFailureReport(Failure::openAccessDenied, ErrorOperation::open, path,
-                           "'" + path + "' is a folder; give the name of a file");
+                           "it is a folder; give the name of a file");
 }
 
 [[noreturn]] void failWriting(int error, const std::string& path) {

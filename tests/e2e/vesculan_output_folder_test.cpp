@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +159,41 @@ TEST(VesculanOutputFolder, MessagesNameThePathsTheUserGave) {
             "vesculan: cannot create the output folder 'm.txt/sub': its parent 'm.txt' is a "
             "file, not a folder; choose another with --output\n");
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"m.txt", "map.txt"}));
+}
+
+TEST(VesculanOutputFolder, PlotNeverDrawsOverTheResultsItReadsAndWritesADevice) {
+  ScratchFolder folder;
+  folder.write("map.txt", kMap);
+  ASSERT_EQ(runVesculan(folder, {"transiograms", "map.txt", "--output", "out"}).exitStatus, 0);
+  const std::string table = folder.read("out/transiograms.csv");
+  const std::string summary = folder.read("out/summary.json");
+  fs::create_symlink("out/summary.json", folder / "link.json");
+  struct Case {
+    std::string output;
+    std::string input;
+  };
+  const Case cases[] = {{"out/transiograms.csv", "out/transiograms.csv"},
+                        {"out/../out/summary.json", "out/summary.json"},
+                        {"link.json", "out/summary.json"}};
+  for (const Case& c : cases) {
+    const ProgramResult result = runVesculan(folder, {"plot", "out", "--output", c.output});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, "vesculan: cannot write '" + c.output + "': it is " +
+                                        c.input +
+                                        ", which the figure is drawn from; choose another file "
+                                        "with --output\n");
+  }
+  EXPECT_EQ(folder.read("out/transiograms.csv"), table);
+  EXPECT_EQ(folder.read("out/summary.json"), summary);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a device node";
+  ASSERT_EQ(::mknod((folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0)
+      << std::strerror(errno);
+  const ProgramResult result = runVesculan(folder, {"plot", "out", "--output", "null"});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "null").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 // On a file system that runs out of files at each step in turn, every refusal names the
