@@ -163,6 +163,10 @@ std::string OutputStaging::stagedPath(const std::string& name) const {
   return newFolder_ + "/" + name;
 }
 
+std::string OutputStaging::shownPath(const std::string& name) const {
+  return shownInside(folder_, name);
+}
+
 std::string OutputStaging::targetPath(const std::string& name) const {
   return joined(absolute_, name);
 }

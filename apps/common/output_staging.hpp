@@ -50,6 +50,8 @@ class OutputStaging {
   const std::string& stagedFolder() const { return newFolder_; }
   // The output folder as given.
   const std::string& folder() const { return folder_; }
+  // An output's place as the reports name it: inside the output folder as given.
+  std::string shownPath(const std::string& name) const;
 
   // Writes a complete output; throws CliFailure naming the target.
   void writeOutput(const std::string& name, const std::string& bytes);

@@ -130,8 +130,7 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
     if (error.operation() == ErrorOperation::write || error.operation() == ErrorOperation::open ||
         error.operation() == ErrorOperation::close) {
       const std::string name = std::filesystem::path(error.fileName()).filename().string();
-      throw CliFailure("cannot write '" + staging.folder() + "/" + name +
-                       "': " + error.message() +
+      throw CliFailure("cannot write '" + staging.shownPath(name) + "': " + error.message() +
                        "; make room or choose another output folder with --output");
     }
     throw CliFailure(std::string("cannot write the result files: ") + error.what());

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,8 +203,8 @@ TEST(VesculanOutputFolder, AFullFileSystemNamesTheOutputNotTheStagingFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
   ScratchFolder inputs;
   inputs.write("map.txt", kMap);
-  bool resultFileRefused = false;
-  for (int files = 2; files <= 14; ++files) {
+  std::set<std::string> refused;
+  for (int files = 2; files <= 10; ++files) {
     SCOPED_TRACE(files);
     ScratchFolder mountPoint;
     const std::string options = "size=1m,nr_inodes=" + std::to_string(files);
@@ -211,7 +212,8 @@ TEST(VesculanOutputFolder, AFullFileSystemNamesTheOutputNotTheStagingFolder) {
         << std::strerror(errno);
     const std::string out = (mountPoint / "out").string();
     const ProgramResult result =
-        runVesculan(inputs, {"transiograms", "map.txt", "--output", out, "--legacy-files"});
+        runVesculan(inputs, {"transiograms", "map.txt", "--output", out, "--legacy-files",
+                             "--lag-map", "1"});
     ::umount2(mountPoint.path().c_str(), MNT_DETACH);
     if (result.exitStatus == 0) continue;
     EXPECT_EQ(result.exitStatus, 1);
@@ -222,10 +224,13 @@ TEST(VesculanOutputFolder, AFullFileSystemNamesTheOutputNotTheStagingFolder) {
       const size_t start = std::string("vesculan: cannot write '" + out + "/").size();
       const std::string name = message.substr(start, message.find('\'', start) - start);
       EXPECT_EQ(name.find('/'), std::string::npos) << message;
-      resultFileRefused = resultFileRefused || startsWith(name, "VesculanOmni_");
+      refused.insert(name);
     }
   }
-  EXPECT_TRUE(resultFileRefused) << "no step refused a result file";
+  // The outputs the library writes, whose refusals name the file they were written to.
+  for (const char* name : {"lag-map.csv", "VesculanOmni_1.txt"}) {
+    EXPECT_EQ(refused.count(name), 1u) << "no step refused " << name;
+  }
 }
 
 // Runs vesculan with the hold before its outputs go in place, and kills it there.
