@@ -173,22 +173,25 @@ TEST(ImportToolRefusals, NameRefusedPermissions) {
     std::string what;
     fs::perms folderPermissions;
     fs::perms rasterPermissions;
+    bool oldSample;  // an earlier sampledata.txt, which the user may read only
     std::string message;
   };
   const fs::perms readable = fs::perms::owner_all | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec;
   const Case cases[] = {
-      {"raster locked", fs::perms::all, fs::perms::none,
+      {"raster locked", fs::perms::all, fs::perms::none, true,
        "cannot read raster 'map.tif': Permission denied"},
-      {"folder read-only", readable, readable,
+      {"folder read-only", readable, readable, false,
        "cannot create a file in folder '.': Permission denied"},
+      {"sample file read-only", fs::perms::all, readable, true,
+       "cannot write 'sampledata.txt': Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
     writeRaster(folder / "map.tif", plainRaster(3, 2, GDT_Byte, {}));
-    folder.write("sampledata.txt", kOldSample);
+    if (c.oldSample) folder.write("sampledata.txt", kOldSample);
     fs::permissions(folder / "map.tif", c.rasterPermissions);
     fs::permissions(folder.path(), c.folderPermissions);
     const std::map<std::string, std::string> before = folderContents(folder);
