@@ -27,6 +27,8 @@ void writeFileReplacing(const std::string& path,
   OutputFile file;
   if (const int error = file.create(path); error != 0) {
     if (error == EISDIR) throw folderInThePlace(path);
+    // No room for one more file is a full disk, as a write would find it.
+    if (error == ENOSPC || error == EDQUOT) failWriting(error, path);
     throw makeOpenFailure(error, path);
   }
   produce([&](std::string_view bytes) {

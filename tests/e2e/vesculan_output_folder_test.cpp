@@ -225,6 +225,9 @@ TEST(VesculanOutputFolder, AFullFileSystemNamesTheOutputNotTheStagingFolder) {
       const std::string name = message.substr(start, message.find('\'', start) - start);
       EXPECT_EQ(name.find('/'), std::string::npos) << message;
       refused.insert(name);
+      if (name == "lag-map.csv") {
+        EXPECT_NE(message.find("no space is left on the device"), std::string::npos) << message;
+      }
     }
   }
   // The outputs the library writes, whose refusals name the file they were written to.
