@@ -13,8 +13,9 @@
 // target. A temporary file that is abandoned, or whose object goes away before the rename, is
 // removed, so a failure leaves the target as it was and no trace beside it. A file the process
 // may not open for writing is refused (EACCES), as opening it would be. A file with more than
-// one hard link, or in a folder where no new file can be created, is written in place (the
-// other names see the new bytes; a failure leaves it partly written). A symbolic link is
+// one hard link, in a folder where no new file can be created, or whose owner and group the
+// process cannot give a new file, is written in place (it keeps its identity: the other
+// names see the new bytes; a failure leaves it partly written). A symbolic link is
 // followed: the file it names is replaced, the link stays. A device or a FIFO is written
 // directly; a folder is refused (EISDIR). A write the system refuses or takes only in part is
 // a failure.

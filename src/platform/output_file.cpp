@@ -106,34 +106,38 @@ int OutputFile::create(const std::filesystem::path& target) {
     existing = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (existing < 0) return errno;
   }
-  int error = 0;
-  if (!exists || status.st_nlink == 1) {
-    descriptor_ = createBeside(path, temporaryPath_, &error);
-    if (descriptor_ < 0 && (existing < 0 || (error != EACCES && error != EPERM))) {
-      if (existing >= 0) ::close(existing);
-      return error;
-    }
-  }
-  if (descriptor_ < 0) {
-    // A file with other names (hard links), or in a folder that takes no new file, keeps
-    // its identity: it is written in place, emptied by the first write.
+  // A file with other names (hard links), in a folder that takes no new file, or whose owner
+  // a new file cannot be given keeps its identity: it is written in place, emptied by the
+  // first write.
+  const auto writeInPlace = [&] {
     descriptor_ = existing;
     direct_ = true;
     inPlace_ = true;
     emptyOnWrite_ = true;
     temporaryPath_ = path;
     return 0;
+  };
+  int error = 0;
+  if (exists && status.st_nlink > 1) return writeInPlace();
+  descriptor_ = createBeside(path, temporaryPath_, &error);
+  if (descriptor_ < 0) {
+    if (existing >= 0 && (error == EACCES || error == EPERM)) return writeInPlace();
+    if (existing >= 0) ::close(existing);
+    return error;
   }
-  if (existing >= 0) ::close(existing);
   if (exists) {
-    // The new file stands in for the old one: its owner (where the process may give it) and
-    // its mode.
-    (void)::fchown(descriptor_, status.st_uid, status.st_gid);
+    // The new file stands in for the old one: its owner and group, and its mode.
+    if (::fchown(descriptor_, status.st_uid, status.st_gid) != 0) {
+      abandon();
+      return writeInPlace();
+    }
     if (::fchmod(descriptor_, status.st_mode & 07777) != 0) {
       error = errno;
+      ::close(existing);
       abandon();
       return error;
     }
+    ::close(existing);
   }
   replacedPath_ = path;
   return 0;

@@ -284,6 +284,25 @@ TEST(OutputFile, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
 }
 
+TEST(OutputFile, AFileOfAnOwnerTheProcessCannotGiveANewFileIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to have a file of another owner";
+  ScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  folder.write("shared", "old bytes");
+  ASSERT_EQ(::chmod((folder / "shared").c_str(), 0666), 0);
+  const ino_t inode = inodeOf(folder / "shared");
+  const int error = replaceAsUnprivilegedUser((folder / "shared").string(), "new");
+  ASSERT_NE(error, -1) << "cannot run as the user nobody";
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(folder.read("shared"), "new");
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "shared").c_str(), &status), 0);
+  EXPECT_EQ(status.st_ino, inode);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"shared"});
+}
+
 TEST(IsSameFile, FindsOneFileThroughLinksAndParentsAndNothingElse) {
   ScratchFolder folder;
   folder.write("file", "x");
