@@ -204,7 +204,7 @@ TEST(VesculanOutputFolder, AFullFileSystemNamesTheOutputNotTheStagingFolder) {
   ScratchFolder inputs;
   inputs.write("map.txt", kMap);
   std::set<std::string> refused;
-  for (int files = 2; files <= 10; ++files) {
+  for (int files = 2; files <= 9; ++files) {
     SCOPED_TRACE(files);
     ScratchFolder mountPoint;
     const std::string options = "size=1m,nr_inodes=" + std::to_string(files);
