@@ -35,6 +35,20 @@ def test_a_device_node_is_written_not_replaced(tmp_path, writer):
 
 
 @pytest.mark.parametrize("writer", sorted(WRITERS))
+def test_a_full_device_is_a_failure_and_stays_a_device(tmp_path, writer):
+    if os.geteuid() != 0:
+        pytest.skip("needs root to make a device node")
+    node = tmp_path / "full"
+    os.mknod(node, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+    result, lag_map = small_result()
+    with pytest.raises((OSError, vesculan.Error)) as raised:
+        WRITERS[writer](result, lag_map, node)
+    assert str(node) in str(raised.value)
+    assert stat.S_ISCHR(os.stat(node).st_mode)
+    assert sorted(os.listdir(tmp_path)) == ["full"]
+
+
+@pytest.mark.parametrize("writer", sorted(WRITERS))
 def test_a_missing_folder_is_reported_with_the_file_given(tmp_path, writer):
     result, lag_map = small_result()
     target = tmp_path / "missing" / "x.out"
