@@ -53,6 +53,10 @@ class Transiograms:
         self.width = int(arrays["width"])
         self.classes = np.arange(1, len(self.proportions) + 1, dtype=np.int64)
 
+    def __reduce__(self):
+        # Pickled and copied as the library's counts; the arrays follow from them again.
+        return Transiograms, (self._estimate, self.directions is not None)
+
     def __repr__(self):
         return ("<vesculan.Transiograms: %d classes, %d lags of width %d, %s>" %
                 (len(self.classes), len(self.lag_centres), self.width,
@@ -184,6 +188,9 @@ class FittedModel:
         else:
             self.ranges = fitted.ranges
             self.leaves_unit_interval = fitted.leaves_unit_interval.astype(bool)
+
+    def __reduce__(self):
+        return FittedModel, (self.model, self.direction, self._fitted)
 
     def predict(self, h):
         """The model's transition probabilities at lag distance h (cell widths): a (K, K)
@@ -442,6 +449,9 @@ class LagMap:
         self.probabilities = arrays["probabilities"]
         self.max_offset = int(arrays["max_offset"])
         self.classes = np.arange(1, self.pairs.shape[0] + 1, dtype=np.int64)
+
+    def __reduce__(self):
+        return LagMap, (self._counted,)
 
     def __repr__(self):
         return "<vesculan.LagMap: %d classes, offsets up to %d>" % (len(self.classes),
