@@ -524,6 +524,10 @@ PYBIND11_MODULE(_core, module) {
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");
+  // The limits the package checks arguments against before they reach the calls above.
+  module.attr("LARGEST_CLASS_COUNT") = vesculan::kLargestClassCount;
+  module.attr("LARGEST_GRID_SIDE") = vesculan::kLargestGridSide;
+  module.attr("LARGEST_INT") = std::numeric_limits<int>::max();
   module.def("error_codes", &errorCodeMembers,
              "Every member of the library's ErrorCode as (name, value).");
 #ifdef VESCULAN_PYTHON_READS_RASTERS
