@@ -181,7 +181,7 @@ TEST(Transiograms, RefusesToMergeResultsOfAnotherShape) {
   Transiograms result = estimate(grid, {.width = 1, .maxLag = 2});
   for (const EstimateOptions& other :
        {EstimateOptions{.width = 2, .maxLag = 2}, EstimateOptions{.width = 1, .maxLag = 3},
-        EstimateOptions{.width = 1, .maxLag = 2, .directions = {{0, 180}, {0, 180}}}}) {
+        EstimateOptions{.width = 1, .maxLag = 2, .directions = {{0, 180}, {90, 45}}}}) {
     try {
       result += estimate(grid, other);
       ADD_FAILURE() << "merged";
