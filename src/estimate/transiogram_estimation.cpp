@@ -38,25 +38,20 @@ std::string degreesText(double degrees) {
   return std::string(text, written.ptr);
 }
 
-// Two directions of one count that hold the same offsets (equal once normalised, or two
-// whole circles) would only be the same transiograms twice: refused, naming them.
+// A direction given twice (equal once its azimuth is brought into [0, 360)) would only be the
+// same transiograms twice: refused, naming the two.
 void refuseRepeatedDirections(const std::vector<Direction>& directions) {
   for (size_t later = 1; later < directions.size(); ++later) {
     for (size_t earlier = 0; earlier < later; ++earlier) {
       const Direction& first = directions[earlier];
       const Direction& second = directions[later];
-      const bool wholeCircles = first.tolerance == 180 && second.tolerance == 180;
-      if (!wholeCircles &&
-          (first.azimuth != second.azimuth || first.tolerance != second.tolerance)) {
-        continue;
-      }
+      if (first.azimuth != second.azimuth || first.tolerance != second.tolerance) continue;
       refuseArgument("directions " + std::to_string(earlier + 1) + " and " +
                      std::to_string(later + 1) + " are the same " +
-                     (wholeCircles ? std::string("whole circle")
-                                   : "sector (azimuth " + degreesText(first.azimuth) +
-                                         ", tolerance " + degreesText(first.tolerance) +
-                                         " degrees)") +
-                     "; give each direction once");
+                     (first.tolerance == 180 ? std::string("whole circle")
+                                             : std::string("sector")) +
+                     " (azimuth " + degreesText(first.azimuth) + ", tolerance " +
+                     degreesText(first.tolerance) + " degrees); give each direction once");
     }
   }
 }

@@ -77,7 +77,7 @@ TEST(Estimate, RefusesWhatItCannotEstimate) {
       {"a direction twice", grid, {.width = 1, .directions = {{0, 45}, {90, 45}, {0, 45}}}, 6609},
       {"a direction twice, a turn apart", grid,
        {.width = 1, .directions = {{-90, 30}, {270, 30}}}, 6609},
-      {"the whole circle twice", grid, {.width = 1, .directions = {{0, 180}, {45, 180}}}, 6609},
+      {"the whole circle twice", grid, {.width = 1, .directions = {{0, 180}, {360, 180}}}, 6609},
       {"negative threads", grid, {.width = 1, .threads = -1}, 6609},
       {"no valid cell", Grid::fromCells(2, 1, 1, empty), {.width = 1}, 6610},
   };

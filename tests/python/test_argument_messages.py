@@ -50,8 +50,8 @@ def _dask(**options):
     (_transiograms, {"directions": [0, (360, 22.5)]}, ValueError,
      r"^directions 1 and 2 are the same sector \(azimuth 0, tolerance 22.5 degrees\); give "
      r"each direction once$"),
-    (_transiograms, {"directions": [(0, 180), (90, 180)]}, ValueError,
-     r"^directions 1 and 2 are the same whole circle"),
+    (_transiograms, {"directions": [(90, 180), (-270, 180)]}, ValueError,
+     r"^directions 1 and 2 are the same whole circle \(azimuth 90, tolerance 180 degrees\)"),
     (_tile, {"directions": [45, 90, 45]}, ValueError, r"^directions 1 and 3 are the same sector"),
     (_lag_map, {"max_offset": 2 ** 40}, ValueError,
      r"^max_offset of 1099511627776: it must be 1 to 32768$"),
