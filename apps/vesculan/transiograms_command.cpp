@@ -62,7 +62,17 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
                        "; leave --legacy-files out");
     }
     plan.resultFileLags = consoleLagCount(grid, arguments.width);
-    if (plan.resultFileLags > kResultFileMaxLags || plan.resultFileLags < 1) {
+    if (plan.resultFileLags < 1) {
+      // The first and the last cell centre lie less than half a width apart.
+      throw CliFailure("--legacy-files needs at least one lag, and a map of " +
+                       std::to_string(grid.columns()) + " x " + std::to_string(grid.rows()) +
+                       " cells has none at width " + std::to_string(arguments.width) +
+                       (consoleLagCount(grid, kSmallestLagWidth) >= 1
+                            ? "; give a smaller --width or"
+                            : ";") +
+                       " leave --legacy-files out");
+    }
+    if (plan.resultFileLags > kResultFileMaxLags) {
       throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileMaxLags) +
                        " lags, and the map at width " + std::to_string(arguments.width) + " has " +
                        std::to_string(plan.resultFileLags) +
@@ -184,7 +194,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   }
   int error = 0;
   if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
-    throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
+    throw inputNotFound(arguments.input, error);
   }
   OutputStaging staging(folder, planOutputs(arguments, folder));
   const LoadedMap map = loadMap(arguments);
