@@ -682,6 +682,14 @@ TEST(VesculanCommand, EveryDirectionIsFittedAndDrawnWithTheClassTableInMapUnits)
       runVesculan(folder, {"plot", "a/b/out", "--classes", "1,2-3", "--output", "ranges.svg"});
   ASSERT_EQ(ranges.exitStatus, 0) << ranges.standardError;
   EXPECT_NE(folder.read("ranges.svg").find("id=\"panel-3-3\""), std::string::npos);
+
+  // A later run of one direction leaves none of the earlier run's direction figures.
+  ASSERT_EQ(runVesculan(folder, {"transiograms", "soil.txt", "--max-lag", "12", "--output",
+                                 "a/b/out", "--quiet"})
+                .exitStatus,
+            0);
+  EXPECT_FALSE(folder.exists("a/b/out/transiograms-45.svg"));
+  EXPECT_FALSE(folder.exists("a/b/out/fit.json"));
 }
 
 TEST(VesculanCommand, SuspiciousBasicFitsAreNamedOnStandardError) {
