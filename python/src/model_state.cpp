@@ -93,11 +93,12 @@ py::tuple basicModelsState(const BasicModels& models) {
       std::move(closingClasses),
       rowByRow<double>(classes, [&](int i, int j) { return models.pairError(i, j); }),
       rowByRow<int>(classes,
-                    [&](int i, int j) { return models.leavesUnitInterval(i, j) ? 1 : 0; }));
+                    [&](int i, int j) { return models.leavesUnitInterval(i, j) ? 1 : 0; }),
+      rowByRow<int>(classes, [&](int i, int j) { return models.atBound(i, j) ? 1 : 0; }));
 }
 
 BasicModels basicModelsFromState(const py::tuple& state) {
-  entriesOf(state, 7, "basic models");
+  entriesOf(state, 8, "basic models");
   const std::string name = state[0].cast<std::string>();
   const std::optional<BasicModelKind> kind = basicModelKindNamed(name);
   if (!kind) throw py::value_error("no basic model named '" + name + "'");
@@ -119,9 +120,14 @@ BasicModels basicModelsFromState(const py::tuple& state) {
   for (const int entry : squareOf<int>(state[6], classes, "unit-interval marks")) {
     leaving.push_back(entry != 0 ? 1 : 0);
   }
+  std::vector<char> atBound;
+  for (const int entry : squareOf<int>(state[7], classes, "range bound marks")) {
+    atBound.push_back(entry != 0 ? 1 : 0);
+  }
   return BasicModels(*kind, classes, std::move(proportions),
                      squareOf<double>(state[3], classes, "ranges"), std::move(closingClasses),
-                     squareOf<double>(state[5], classes, "pair errors"), std::move(leaving));
+                     squareOf<double>(state[5], classes, "pair errors"), std::move(leaving),
+                     std::move(atBound));
 }
 
 }  // namespace vesculan::python

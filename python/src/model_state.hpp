@@ -19,7 +19,7 @@ pybind11::tuple markovChainState(const MarkovChainModel& model);
 MarkovChainModel markovChainFromState(const pybind11::tuple& state);
 
 // (kind, class_count, proportions, ranges, closing_classes, pair_errors,
-// leaving_unit_interval), the kind by its name, the K x K values row by row.
+// leaving_unit_interval, at_bound), the kind by its name, the K x K values row by row.
 pybind11::tuple basicModelsState(const BasicModels& models);
 BasicModels basicModelsFromState(const pybind11::tuple& state);
 
