@@ -62,13 +62,12 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
     plan.resultFileLags = consoleLagCount(grid, arguments.width);
     if (plan.resultFileLags < 1) {
       // The first and the last cell centre lie less than half a width apart.
-      throw CliFailure("--legacy-files needs at least one lag, and a map of " +
-                       std::to_string(grid.columns()) + " x " + std::to_string(grid.rows()) +
-                       " cells has none at width " + std::to_string(arguments.width) +
-                       (consoleLagCount(grid, kSmallestLagWidth) >= 1
-                            ? "; give a smaller --width or"
-                            : ";") +
-                       " leave --legacy-files out");
+      throw CliFailure(
+          "--legacy-files needs at least one lag, and a map of " + std::to_string(grid.columns()) +
+          " x " + std::to_string(grid.rows()) + " cells has none at width " +
+          std::to_string(arguments.width) +
+          (consoleLagCount(grid, kSmallestLagWidth) >= 1 ? "; give a smaller --width or" : ";") +
+          " leave --legacy-files out");
     }
     if (plan.resultFileLags > kResultFileMaxLags) {
       throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileMaxLags) +
