@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "raster_binding.hpp"
 #endif
 #include "result_arrays.hpp"
+#include "vesculan/files.hpp"
 #include "vesculan/vesculan.hpp"
 
 namespace py = pybind11;
@@ -475,6 +477,24 @@ PYBIND11_MODULE(_core, module) {
       py::arg("threads"), py::arg("memory_budget") = 0,
       "Counts the tile at the top left of a block of cells (the tile and its halo to the "
       "south and east): the pairs whose bounding box has its north-west corner in the tile.");
+  module.def(
+      "write_file",
+      [](const std::filesystem::path& path, const py::bytes& data) {
+        const std::string bytes = data;
+        int error = 0;
+        {
+          py::gil_scoped_release withoutGil;
+          error = vesculan::writeOutputFile(path, bytes);
+        }
+        if (error != 0) {
+          errno = error;
+          PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+          throw py::error_already_set();
+        }
+      },
+      py::arg("path"), py::arg("data"),
+      "Writes bytes as the whole file path, as every output of the library is written "
+      "(OSError naming path on failure).");
   module.def(
       "tidy_csv_columns",
       [] {

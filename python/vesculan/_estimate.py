@@ -2,6 +2,7 @@
 
 import numbers
 import operator
+import os
 
 import numpy as np
 
@@ -102,9 +103,10 @@ class Transiograms:
         """Draws the transiograms as an SVG figure: one panel per class pair with a curve
         for each direction (a gap where the from-class has no pairs), the proportions as
         dashed lines; with ``cell_size`` the lags are labelled in map units. The figure is
-        written under a temporary name beside ``path`` and then renamed over it."""
+        written as every output is (an existing file replaced only when complete); a failure
+        raises OSError naming ``path``."""
         document = self._estimate.render_svg(None if cell_size is None else float(cell_size))
-        _tidy.replace_file(path, document.encode("utf-8"))
+        _core.write_file(os.fspath(path), document.encode("utf-8"))
 
     def write_result_files(self, folder):
         """Writes the console program's result files ``VesculanOmni_1.txt`` .. into
