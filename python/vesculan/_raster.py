@@ -6,6 +6,7 @@ import numbers
 
 from . import _core
 from ._errors import Error, ErrorCode
+from ._estimate import _integer
 
 Raster = collections.namedtuple("Raster", [
     "cells", "class_count", "codes", "values", "names", "cell_counts", "cell_size",
@@ -77,7 +78,7 @@ def _transform_of(coefficients):
     return affine.Affine.from_gdal(*coefficients)
 
 
-def read_raster(path, band=1, window=None, nodata=None):
+def read_raster(path, band=1, window=None, nodata=None, memory_budget=None):
     """Reads one band of a raster (any format GDAL reads) as class codes.
 
     The codes follow ``vesculan-omni-import``: when every value with data is an integer from
@@ -93,14 +94,19 @@ def read_raster(path, band=1, window=None, nodata=None):
         window: None for the whole raster, else (column, row, width, height): the offsets of
             the part's top-left cell from the raster's, counted from 0, and its size.
         nodata: further values that mark no data.
+        memory_budget: None for the library's default (half the machine's memory, at least
+            3.25 GiB), else the bytes reading may take: 13 a cell of the window (its value,
+            no-data mark and class code). A larger window raises vesculan.Error (code 6608)
+            with both figures before anything is read.
 
     Returns:
         Raster (a namedtuple): cells, class_count, codes, values, names, cell_counts,
         cell_size, resolution, crs, transform.
     """
+    budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
     opened = open_band(path, band, nodata)
     part = None if window is None else tuple(int(value) for value in window)
-    read = raster_call(lambda: opened.read_classes(part))
+    read = raster_call(lambda: opened.read_classes(part, budget))
     resolution = tuple(float(value) for value in read["resolution"])
     return Raster(cells=read["cells"], class_count=int(read["class_count"]),
                   codes=read["codes"], values=read["values"], names=list(read["names"]),

@@ -105,6 +105,58 @@ TEST(VesculanRaster, CountsAGeoTiffAsTheImportToolAndTheConsoleProgramWould) {
   EXPECT_NE(figure.find("Open water"), std::string::npos);
 }
 
+// The land cover stored south-up, mirrored east-west, or both: the file's rows or the cells
+// of each row reversed, and the geotransform's steps turned to match.
+RasterPlan landCoverStored(bool rowsFromSouth, bool columnsFromEast) {
+  const RasterPlan northUp = landCover();
+  RasterPlan plan = northUp;
+  std::array<double, 6> transform = *northUp.geoTransform;
+  for (int row = 0; row < plan.rows; ++row) {
+    for (int column = 0; column < plan.columns; ++column) {
+      const int fromRow = rowsFromSouth ? plan.rows - 1 - row : row;
+      const int fromColumn = columnsFromEast ? plan.columns - 1 - column : column;
+      plan.values[static_cast<size_t>(row * plan.columns + column)] =
+          northUp.values[static_cast<size_t>(fromRow * plan.columns + fromColumn)];
+    }
+  }
+  if (columnsFromEast) {
+    transform[0] += transform[1] * plan.columns;
+    transform[1] = -transform[1];
+  }
+  if (rowsFromSouth) {
+    transform[3] += transform[5] * plan.rows;
+    transform[5] = -transform[5];
+  }
+  plan.geoTransform = transform;
+  return plan;
+}
+
+TEST(VesculanRaster, CountsEveryStoredOrderAsTheNorthUpRaster) {
+  const auto countedTable = [](const RasterPlan& plan) {
+    ScratchFolder folder;
+    writeRaster(folder / "land.tif", plan);
+    const ProgramResult result =
+        runVesculan(folder, {"transiograms", "land.tif", "--directions", "0,90", "--window",
+                             "2,3,30,15", "--output", "out", "--quiet"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    return folder.read("out/transiograms.csv");
+  };
+  const std::string northUp = countedTable(landCover());
+  ASSERT_FALSE(northUp.empty());
+  struct Case {
+    const char* name;
+    bool rowsFromSouth;
+    bool columnsFromEast;
+  };
+  const Case cases[] = {{"south-up", true, false},
+                        {"mirrored east-west", false, true},
+                        {"south-up and mirrored", true, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(countedTable(landCoverStored(c.rowsFromSouth, c.columnsFromEast)), northUp)
+        << c.name;
+  }
+}
+
 TEST(VesculanRaster, TakesAWindowFromZeroAFurtherNoDataValueAndTheFormatGiven) {
   ScratchFolder folder;
   writeRaster(folder / "land.dat", landCover());  // a GeoTIFF under another name
