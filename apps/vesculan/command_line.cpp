@@ -224,6 +224,10 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   if (positional.size() > 1) refuse("one INPUT only, not also '" + positional[1] + "'");
   if (toleranceGiven && parsed.azimuths.empty()) refuse("--tolerance needs --directions");
   parsed.input = positional[0];
+  if (parsed.input == "-" && !parsed.output) {
+    refuse("INPUT - reads standard input and needs --output FOLDER, as there is no INPUT to "
+           "write beside");
+  }
 }
 
 void parsePlot(std::span<const std::string> arguments, CommandLine& line) {

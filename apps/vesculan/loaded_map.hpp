@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.hpp"
@@ -26,11 +27,14 @@ struct LoadedMap {
 };
 
 // Reads INPUT as the command line says (the format guessed from its first value unless
-// given). Throws CliFailure with a report that names the file and, where it helps, the
+// given): "-" is standard input, and standard input, a FIFO or a device is read once,
+// whole, its format guessed from the bytes read. Throws CliFailure with a report that names the file and, where it helps, the
 // line and column.
 LoadedMap loadMap(const TransiogramsArguments& arguments);
 
 // Whether the file's first value reads as an integer, as a sample file's does.
 bool looksLikeSampleFile(const std::string& path);
+// The same for the first bytes of a file.
+bool looksLikeSampleText(std::string_view start);
 
 }  // namespace vesculan::cli

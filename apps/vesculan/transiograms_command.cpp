@@ -161,7 +161,8 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
                      "' is INPUT itself; choose another with --output");
   }
   int error = 0;
-  if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
+  if (arguments.input != "-" &&
+      platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
   }
   OutputStaging staging(folder);

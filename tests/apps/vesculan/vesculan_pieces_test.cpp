@@ -70,6 +70,7 @@ TEST(VesculanCommandLine, RefusesWhatItCannotUnderstand) {
       {"transiograms", "a", "--classes", "0,1"},
       {"transiograms", "a", "--quiet=yes"},
       {"transiograms", "a", "--nodata", "none"},
+      {"transiograms", "-"},  // standard input has no folder to write beside
       {"plot"},
       {"plot", "dir", "--width", "2"},
       {"--verbose"},
