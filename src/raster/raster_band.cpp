@@ -384,10 +384,15 @@ RasterCells RasterBand::read(const RasterWindow& window, std::size_t memoryBudge
   }
   for (uint8_t& mark : cells.hasData) mark = mark != 0 ? 1 : 0;
   if (!noDataValues_.empty()) {
+    // NaN among the further values marks every NaN cell, as no comparison would.
+    const bool notANumberIsNoData =
+        std::any_of(noDataValues_.begin(), noDataValues_.end(),
+                    [](double noData) { return std::isnan(noData); });
     for (size_t index = 0; index < cellCount; ++index) {
+      const double value = cells.values[index];
       if (cells.hasData[index] != 0 &&
-          std::find(noDataValues_.begin(), noDataValues_.end(), cells.values[index]) !=
-              noDataValues_.end()) {
+          ((notANumberIsNoData && std::isnan(value)) ||
+           std::find(noDataValues_.begin(), noDataValues_.end(), value) != noDataValues_.end())) {
         cells.hasData[index] = 0;
       }
     }

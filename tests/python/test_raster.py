@@ -159,7 +159,7 @@ def test_a_window_beyond_the_memory_budget_is_refused_before_it_is_read(tmp_path
     path = tmp_path / "large.tif"
     with rasterio.open(path, "w", driver="GTiff", width=20000, height=20000, count=1,
                        dtype="uint8", nodata=0, tiled=True, sparse_ok=True,
-                       transform=rasterio.transform.from_origin(0, 0, 1, 1)):
+                       transform=rasterio.transform.from_origin(0, 20000, 1, 1)):
         pass
     with pytest.raises(vesculan.Error) as refusal:
         vesculan.read_raster(path, memory_budget=1 << 20)
@@ -170,3 +170,12 @@ def test_a_window_beyond_the_memory_budget_is_refused_before_it_is_read(tmp_path
     # A window within the budget is read: its cells are all no data.
     with pytest.raises(ValueError, match="no cell holds data"):
         vesculan.read_raster(path, window=(5, 5, 4, 3), memory_budget=156)
+
+
+@pytest.mark.parametrize("nodata", [[float("nan")], float("nan"), [np.nan, 7]])
+def test_not_a_number_is_a_no_data_value_of_a_float_raster(tmp_path, nodata):
+    values = np.array([[1, np.nan, 2], [np.nan, 3, 1]], dtype=np.float32)
+    path = tmp_path / "float.tif"
+    write_geotiff(path, values, nodata=None)
+    raster = vesculan.read_raster(path, nodata=nodata)
+    np.testing.assert_array_equal(raster.cells, [[1, 0, 2], [0, 3, 1]])

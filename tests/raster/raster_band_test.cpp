@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster_fixture.hpp"
@@ -58,6 +60,28 @@ TEST(RasterBand, DescribesTheBandAndReadsAWindowWithEveryKindOfNoData) {
   const Grid grid = classGrid(cells, ClassMapping(tallyValues(cells).values));
   EXPECT_EQ(std::vector<int32_t>(grid.cells().begin(), grid.cells().end()),
             (std::vector<int32_t>{1, -9999, 2, 3, 4, -9999}));
+}
+
+// NaN, as the band's no-data value or a further one, marks the NaN cells of a float band.
+TEST(RasterBand, TakesNotANumberAsANoDataValue) {
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  RasterPlan plan;
+  plan.columns = 3;
+  plan.rows = 2;
+  plan.type = GDT_Float32;
+  plan.values = {1, notANumber, 2, notANumber, 3, 1};
+  ScratchFolder folder;
+  writeRaster(folder / "further.tif", plan);
+  plan.noData = notANumber;
+  writeRaster(folder / "own.tif", plan);
+  for (const auto& [file, further] :
+       {std::pair{"further.tif", std::vector<double>{7, notANumber}},
+        std::pair{"own.tif", std::vector<double>{}}}) {
+    const RasterBand band(folder / file, 1, further);
+    const RasterCells cells = band.read(band.wholeRaster());
+    EXPECT_EQ(cells.hasData, (std::vector<uint8_t>{1, 0, 1, 0, 1, 1})) << file;
+    EXPECT_EQ(tallyValues(cells).values, (std::vector<double>{1, 2, 3})) << file;
+  }
 }
 
 TEST(RasterBand, RefusesWhatItCannotOpenOrRead) {

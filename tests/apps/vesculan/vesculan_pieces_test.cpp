@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ TEST(VesculanCommandLine, TakesEveryOptionOfTransiograms) {
   EXPECT_EQ(parsed.window->row, 5);
   EXPECT_EQ(parsed.window->height, 200);
   EXPECT_EQ(parsed.noData, -1);
+  const std::vector<std::string> notANumber = {"transiograms", "a.tif", "--nodata", "nan"};
+  ASSERT_TRUE(parseCommandLine(notANumber).transiograms.noData);
+  EXPECT_TRUE(std::isnan(*parseCommandLine(notANumber).transiograms.noData));
   EXPECT_EQ(parsed.format, InputFormat::raster);
   EXPECT_EQ(parsed.figure.classes, (std::vector<int>{1, 3}));
   EXPECT_EQ(parsed.figure.yRange, YRange::column);
@@ -70,6 +75,7 @@ TEST(VesculanCommandLine, RefusesWhatItCannotUnderstand) {
       {"transiograms", "a", "--classes", "0,1"},
       {"transiograms", "a", "--quiet=yes"},
       {"transiograms", "a", "--nodata", "none"},
+      {"transiograms", "a", "--nodata", "inf"},
       {"transiograms", "-"},  // standard input has no folder to write beside
       {"plot"},
       {"plot", "dir", "--width", "2"},
