@@ -70,17 +70,35 @@ namespace {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-// GDAL's messages go to its last-error record of this thread only, never to standard error,
-// for as long as the object lives; its drivers are registered on first use.
+// GDAL's messages are collected here, never printed, for as long as the object lives: its
+// handler is pushed for this thread and this call only, and popped again, so that nothing of
+// it stays behind. GDAL's drivers are registered on first use.
 class QuietRasterLibrary {
  public:
   QuietRasterLibrary() {
-    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLPushErrorHandlerEx(&QuietRasterLibrary::collect, this);
     if (GDALGetDriverCount() == 0) GDALAllRegister();
   }
   ~QuietRasterLibrary() { CPLPopErrorHandler(); }
   QuietRasterLibrary(const QuietRasterLibrary&) = delete;
   QuietRasterLibrary& operator=(const QuietRasterLibrary&) = delete;
+
+  // The failures GDAL reported since the last call, each once, in order; forgets them.
+  std::vector<std::string> takeFailures() { return std::exchange(failures_, {}); }
+
+ private:
+  static void CPL_STDCALL collect(CPLErr level, CPLErrorNum, const char* message) {
+    auto* quiet = static_cast<QuietRasterLibrary*>(CPLGetErrorHandlerUserData());
+    if (quiet == nullptr || message == nullptr || (level != CE_Failure && level != CE_Fatal)) {
+      return;
+    }
+    if (std::find(quiet->failures_.begin(), quiet->failures_.end(), message) ==
+        quiet->failures_.end()) {
+      quiet->failures_.emplace_back(message);
+    }
+  }
+
+  std::vector<std::string> failures_;
 };
 
 // The detail names the raster already, so the error carries no file name of its own.
@@ -88,11 +106,11 @@ class QuietRasterLibrary {
   throw makeError(Failure::rasterUnreadable, std::move(detail));
 }
 
-// GDAL's last message on one line, without the places it may start with (the raster's name
+// A message of GDAL on one line, without the places it may start with (the raster's name
 // once or more, or its name and band, each followed by a colon) and the full stop it may end
 // with: the message around it names the raster already.
-std::string lastRasterLibraryMessage(const std::string& path, const std::string& shownPath) {
-  std::string message = CPLGetLastErrorMsg();
+std::string cleanedMessage(std::string message, const std::string& path,
+                           const std::string& shownPath) {
   while (!path.empty() && message.starts_with(path)) {
     size_t placeEnd = path.size();
     if (message.compare(placeEnd, 7, ", band ") == 0) {
@@ -118,6 +136,21 @@ std::string lastRasterLibraryMessage(const std::string& path, const std::string&
     if (character == '\n' || character == '\r') character = ' ';
   }
   return message;
+}
+
+// GDAL's failures since the last call, cleaned, joined by semicolons; its last message when
+// it reported none through the handler.
+std::string rasterLibraryFailures(QuietRasterLibrary& quiet, const std::string& path,
+                                  const std::string& shownPath) {
+  std::vector<std::string> failures = quiet.takeFailures();
+  if (failures.empty()) failures.emplace_back(CPLGetLastErrorMsg());
+  std::string text;
+  for (const std::string& failure : failures) {
+    const std::string cleaned = cleanedMessage(failure, path, shownPath);
+    if (cleaned.empty() || text.find(cleaned) != std::string::npos) continue;
+    text += (text.empty() ? "" : "; ") + cleaned;
+  }
+  return text;
 }
 
 std::string windowText(const RasterWindow& window) {
@@ -237,13 +270,14 @@ RasterBand RasterBand::fromBytes(std::string bytes, const std::string& name, int
 }
 
 void RasterBand::open(const std::string& path, int bandNumber) {
+  QuietRasterLibrary quiet;
   const std::string& libraryPath = band_->libraryPath;
   CPLErrorReset();
   band_->dataset.reset(GDALDataset::FromHandle(GDALOpenEx(
       libraryPath.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
       nullptr, nullptr)));
   if (!band_->dataset) {
-    const std::string reason = lastRasterLibraryMessage(libraryPath, path);
+    const std::string reason = rasterLibraryFailures(quiet, libraryPath, path);
     if (reason.empty() || reason.find("not recognized") != std::string::npos) {
       refuseOpening("cannot read raster " + quoted(path) +
                     ": not in a raster format GDAL can read");
@@ -325,7 +359,7 @@ RasterCells RasterBand::read(const RasterWindow& window, std::size_t memoryBudge
                          std::to_string(kRasterBytesPerCell) + " bytes)",
                      cellCount * kRasterBytesPerCell, budget);
   }
-  const QuietRasterLibrary quiet;
+  QuietRasterLibrary quiet;
   GDALRasterBand& band = *band_->band;
   RasterCells cells;
   cells.window = window;
@@ -333,7 +367,7 @@ RasterCells RasterBand::read(const RasterWindow& window, std::size_t memoryBudge
   cells.hasData.assign(cellCount, 1);
 
   const auto readFailure = [&](const char* what) {
-    const std::string reason = lastRasterLibraryMessage(band_->libraryPath, description_.path);
+    const std::string reason = rasterLibraryFailures(quiet, band_->libraryPath, description_.path);
     return makeError(Failure::rasterUnreadable,
                      "cannot read the " + std::string(what) + " of band " +
                          std::to_string(description_.band) + " of " + quoted(description_.path) +
@@ -348,6 +382,7 @@ RasterCells RasterBand::read(const RasterWindow& window, std::size_t memoryBudge
       static_cast<int>(order.rowsFromSouth ? rowCount - window.row - window.height : window.row);
 
   CPLErrorReset();
+  (void)quiet.takeFailures();
   if (band.RasterIO(GF_Read, storedColumn, storedRow, static_cast<int>(window.width),
                     static_cast<int>(window.height), cells.values.data(),
                     static_cast<int>(window.width), static_cast<int>(window.height), GDT_Float64,
@@ -360,6 +395,7 @@ RasterCells RasterBand::read(const RasterWindow& window, std::size_t memoryBudge
   if ((band.GetMaskFlags() & GMF_ALL_VALID) == 0) {
     GDALRasterBand* mask = band.GetMaskBand();
     CPLErrorReset();
+    (void)quiet.takeFailures();
     if (mask == nullptr ||
         mask->RasterIO(GF_Read, storedColumn, storedRow, static_cast<int>(window.width),
                        static_cast<int>(window.height), cells.hasData.data(),

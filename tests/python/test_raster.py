@@ -179,3 +179,13 @@ def test_not_a_number_is_a_no_data_value_of_a_float_raster(tmp_path, nodata):
     write_geotiff(path, values, nodata=None)
     raster = vesculan.read_raster(path, nodata=nodata)
     np.testing.assert_array_equal(raster.cells, [[1, 0, 2], [0, 3, 1]])
+
+
+def test_the_raster_librarys_messages_are_inside_the_error_and_not_printed(tmp_path, capfd):
+    path = tmp_path / "cut.tif"
+    write_geotiff(path, np.ones((200, 300), dtype=np.uint8), nodata=0)
+    with open(path, "r+b") as raster:
+        raster.truncate(2000)
+    with pytest.raises(OSError, match=r"cannot read the cells of band 1 of '.*cut.tif': .*TIFF"):
+        vesculan.read_raster(path)
+    assert capfd.readouterr().err == ""

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <cpl_error.h>
 
 #include "raster_fixture.hpp"
 #include "support/program_run.hpp"
@@ -60,6 +63,35 @@ TEST(RasterBand, DescribesTheBandAndReadsAWindowWithEveryKindOfNoData) {
   const Grid grid = classGrid(cells, ClassMapping(tallyValues(cells).values));
   EXPECT_EQ(std::vector<int32_t>(grid.cells().begin(), grid.cells().end()),
             (std::vector<int32_t>{1, -9999, 2, 3, 4, -9999}));
+}
+
+// GDAL's failures reach the error, not the handler of the thread (nor standard error), and
+// the handler the call pushed is gone again afterwards.
+TEST(RasterBand, KeepsTheRasterLibrarysMessagesInsideItsErrors) {
+  ScratchFolder folder;
+  RasterPlan plan;
+  plan.columns = 300;
+  plan.rows = 200;
+  plan.values.assign(300 * 200, 1);
+  writeRaster(folder / "cut.tif", plan);
+  std::filesystem::resize_file(folder / "cut.tif", 2000);
+  std::vector<std::string> seen;
+  const auto collect = [](CPLErr, CPLErrorNum, const char* message) {
+    static_cast<std::vector<std::string>*>(CPLGetErrorHandlerUserData())->emplace_back(message);
+  };
+  CPLPushErrorHandlerEx(collect, &seen);
+  std::string reported;
+  try {
+    const RasterBand band(folder / "cut.tif");
+    (void)band.read(band.wholeRaster());
+  } catch (const Error& error) {
+    reported = error.what();
+  }
+  CPLError(CE_Failure, CPLE_AppDefined, "after the call");
+  CPLPopErrorHandler();
+  EXPECT_NE(reported.find("cut.tif"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("TIFF"), std::string::npos) << reported;
+  EXPECT_EQ(seen, std::vector<std::string>{"after the call"});
 }
 
 // NaN, as the band's no-data value or a further one, marks the NaN cells of a float band.
