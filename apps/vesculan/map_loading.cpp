@@ -18,7 +18,7 @@ constexpr size_t kGuessedBytes = 4096;
 
 // The map in bytes read already, from a stream that cannot be read again.
 LoadedMap loadStreamedMap(const TransiogramsArguments& arguments) {
-  const std::string bytes = readWholeStream(arguments.input);
+  std::string bytes = readWholeStream(arguments.input);
   bool sample = arguments.format == InputFormat::sample;
   if (arguments.format == InputFormat::guessed) {
     sample = looksLikeSampleText(std::string_view(bytes).substr(0, kGuessedBytes));

@@ -4,6 +4,7 @@
 
 #ifdef VESCULAN_READS_RASTERS
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "raster_window_choice.hpp"
@@ -37,13 +38,13 @@ std::optional<std::string> unitOf(const RasterDescription& raster) {
 }  // namespace
 
 LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& arguments,
-                        const std::string* bytes) {
+                        std::string* bytes) {
   try {
     std::vector<double> noDataValues;
     if (arguments.noData) noDataValues.push_back(*arguments.noData == 0 ? 0.0 : *arguments.noData);
     const RasterBand band =
         bytes != nullptr
-            ? RasterBand::fromBytes(*bytes, path, arguments.band, std::move(noDataValues))
+            ? RasterBand::fromBytes(std::move(*bytes), path, arguments.band, std::move(noDataValues))
             : RasterBand(path, arguments.band, std::move(noDataValues));
     const RasterDescription& raster = band.description();
     const std::optional<double> cellSize = cellSizeOf(band);
@@ -86,7 +87,7 @@ LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& ar
 #else
 
 LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments&,
-                        const std::string*) {
+                        std::string*) {
   throw CliFailure("'" + path +
                    "' is not a sample file, and this build reads no rasters; "
                    "build with GDAL (-DVESCULAN_BUILD_IMPORT=ON)");

@@ -9,9 +9,9 @@
 
 namespace vesculan::cli {
 
-// bytes: the raster's whole file when it is read already (a stream), else it is opened at
-// path. Throws CliFailure.
+// bytes: the raster's whole file when it is read already (a stream; taken over), else it is
+// opened at path. Throws CliFailure.
 LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& arguments,
-                        const std::string* bytes = nullptr);
+                        std::string* bytes = nullptr);
 
 }  // namespace vesculan::cli
