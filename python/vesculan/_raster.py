@@ -14,7 +14,8 @@ Raster = collections.namedtuple("Raster", [
 Raster.__doc__ = """A raster band as class codes.
 
 Fields:
-    cells: int32 array (rows, columns), the raster's top row first; 0 marks no data.
+    cells: int32 array (rows, columns), the northmost row first and each row west to east,
+        whichever way the file stores them; 0 marks no data.
     class_count: K, the codes run from 1 to K.
     codes: int64 array of the codes present, rising.
     values: the raster value of each code present (int64 array).
@@ -24,8 +25,9 @@ Fields:
     resolution: (column spacing, row spacing).
     crs: the raster's coordinate reference system (a rasterio CRS where rasterio is
         installed, else its WKT), or None.
-    transform: the window's affine transform (an affine.Affine where affine is installed,
-        else its six coefficients in GDAL's order), or None without georeferencing.
+    transform: the window's affine transform of the cells as read, so with a positive
+        column and a negative row step (an affine.Affine where affine is installed, else its
+        six coefficients in GDAL's order), or None without georeferencing.
 """
 
 
@@ -86,7 +88,8 @@ def read_raster(path, band=1, window=None, nodata=None, memory_budget=None):
     numbered 1 to K in rising order. The band's no-data value, masked cells and the values
     of ``nodata`` (a number or a sequence) become no data (0). Values that are not integers,
     more than 255 distinct values, a window without data or a side above 32768 raise
-    ValueError; a raster that cannot be read raises OSError.
+    ValueError; a raster that cannot be read, a rotated raster and one whose cells are not
+    square raise OSError. ``nodata`` may hold NaN for a floating-point raster.
 
     Args:
         path: the raster file.
