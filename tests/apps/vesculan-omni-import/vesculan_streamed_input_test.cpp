@@ -75,6 +75,10 @@ TEST(VesculanStreamedInput, ReadsAFifoAPipeAndStandardInputOnceAsTheFileItself) 
       ASSERT_EQ(streamed.exitStatus, 0) << streamed.standardError;
       EXPECT_EQ(streamed.standardError, "");
       EXPECT_EQ(folder.read("streamed/transiograms.csv"), folder.read("direct/transiograms.csv"));
+      if (c.name[0] == '-') {
+        EXPECT_NE(folder.read("streamed/transiograms.svg").find("Transiograms of standard input"),
+                  std::string::npos);
+      }
     }
   }
 }
