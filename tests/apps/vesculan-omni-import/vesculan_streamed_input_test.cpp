@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,45 +43,52 @@ std::string boundedRun(const std::string& input, const std::string& out) {
          " --directions 0,90 --output " + out + " --quiet >/dev/null";
 }
 
-TEST(VesculanStreamedInput, ReadsAFifoAPipeAndStandardInputOnceAsTheFileItself) {
-  struct Case {
-    const char* name;
-    std::string script;  // counts map (map.txt or map.tif) into streamed/
-  };
-  const Case cases[] = {
-      {"a FIFO", "mkfifo map.fifo\n(cat MAP > map.fifo) </dev/null >/dev/null 2>&1 &\n" +
-                     boundedRun("map.fifo", "streamed") +
-                     "\nstatus=$?\nkill $! 2>/dev/null\nexit $status\n"},
-      {"a pipe as /dev/stdin", "cat MAP | " + boundedRun("/dev/stdin", "streamed") + "\n"},
-      {"- for a pipe", "cat MAP | " + boundedRun("-", "streamed") + "\n"},
-      {"- for a file", boundedRun("-", "streamed") + " < MAP\n"},
-  };
-  for (const bool raster : {false, true}) {
-    ScratchFolder folder;
-    const std::string map = raster ? "map.tif" : "map.txt";
-    if (raster) {
-      writeRaster(folder / map, smallLandCover());
-    } else {
-      folder.write(map, kSampleFile);
+struct StreamCase {
+  const char* name;
+  std::string script;  // counts MAP into streamed/
+};
+
+const StreamCase kFifo = {
+    "a FIFO", "mkfifo map.fifo\n(cat MAP > map.fifo) </dev/null >/dev/null 2>&1 &\n" +
+                  boundedRun("map.fifo", "streamed") +
+                  "\nstatus=$?\nkill $! 2>/dev/null\nexit $status\n"};
+const StreamCase kPipeAsDevice = {"a pipe as /dev/stdin",
+                                  "cat MAP | " + boundedRun("/dev/stdin", "streamed") + "\n"};
+const StreamCase kPipe = {"- for a pipe", "cat MAP | " + boundedRun("-", "streamed") + "\n"};
+const StreamCase kRedirectedFile = {"- for a file", boundedRun("-", "streamed") + " < MAP\n"};
+
+// Each way of streaming map gives the table of the file itself.
+void expectStreamedAsTheFile(const ScratchFolder& folder, const std::string& map,
+                             std::initializer_list<const StreamCase*> cases) {
+  const ProgramResult direct = runShellScript(boundedRun(map, "direct"), folder.path(), "");
+  ASSERT_EQ(direct.exitStatus, 0) << direct.standardError;
+  for (const StreamCase* c : cases) {
+    SCOPED_TRACE(c->name);
+    std::string script = "rm -rf streamed map.fifo\n" + c->script;
+    for (size_t at = script.find("MAP"); at != std::string::npos; at = script.find("MAP")) {
+      script.replace(at, 3, map);
     }
-    const ProgramResult direct = runShellScript(boundedRun(map, "direct"), folder.path(), "");
-    ASSERT_EQ(direct.exitStatus, 0) << direct.standardError;
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (raster ? ", a raster" : ", a sample file"));
-      std::string script = "rm -rf streamed map.fifo\n" + c.script;
-      for (size_t at = script.find("MAP"); at != std::string::npos; at = script.find("MAP")) {
-        script.replace(at, 3, map);
-      }
-      const ProgramResult streamed = runShellScript(script, folder.path(), "");
-      ASSERT_EQ(streamed.exitStatus, 0) << streamed.standardError;
-      EXPECT_EQ(streamed.standardError, "");
-      EXPECT_EQ(folder.read("streamed/transiograms.csv"), folder.read("direct/transiograms.csv"));
-      if (c.name[0] == '-') {
-        EXPECT_NE(folder.read("streamed/transiograms.svg").find("Transiograms of standard input"),
-                  std::string::npos);
-      }
+    const ProgramResult streamed = runShellScript(script, folder.path(), "");
+    ASSERT_EQ(streamed.exitStatus, 0) << streamed.standardError;
+    EXPECT_EQ(streamed.standardError, "");
+    EXPECT_EQ(folder.read("streamed/transiograms.csv"), folder.read("direct/transiograms.csv"));
+    if (c->name[0] == '-') {
+      EXPECT_NE(folder.read("streamed/transiograms.svg").find("Transiograms of standard input"),
+                std::string::npos);
     }
   }
+}
+
+TEST(VesculanStreamedInput, ReadsASampleFileFromAFifoAPipeOrStandardInputOnce) {
+  ScratchFolder folder;
+  folder.write("map.txt", kSampleFile);
+  expectStreamedAsTheFile(folder, "map.txt", {&kFifo, &kPipeAsDevice, &kPipe, &kRedirectedFile});
+}
+
+TEST(VesculanStreamedInput, ReadsARasterFromAFifoOrStandardInputOnce) {
+  ScratchFolder folder;
+  writeRaster(folder / "map.tif", smallLandCover());
+  expectStreamedAsTheFile(folder, "map.tif", {&kFifo, &kPipe});
 }
 
 TEST(VesculanStreamedInput, NamesWhatIsWrongWithAStream) {

@@ -129,7 +129,8 @@ TEST(VesculanStreamedInput, RefusesAStreamBeyondItsLimitAndNamesWhatCannotBeRead
       {"/dev/zero", 3u << 20,
        "'/dev/zero' holds more than 3145728 bytes, more than a map read from a stream may; "
        "save it to a file and count that"},
-      {"/nonexistent/map.fifo", 0, "cannot open '/nonexistent/map.fifo': No such file or directory"},
+      {"/nonexistent/map.fifo", 0,
+       "cannot open '/nonexistent/map.fifo': No such file or directory"},
   };
   for (const Case& c : cases) {
     try {
