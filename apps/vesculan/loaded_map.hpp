@@ -28,8 +28,8 @@ struct LoadedMap {
 
 // Reads INPUT as the command line says (the format guessed from its first value unless
 // given): "-" is standard input, and standard input, a FIFO or a device is read once,
-// whole, its format guessed from the bytes read. Throws CliFailure with a report that names the file and, where it helps, the
-// line and column.
+// whole, its format guessed from the bytes read. Throws CliFailure with a report that names
+// the file and, where it helps, the line and column.
 LoadedMap loadMap(const TransiogramsArguments& arguments);
 
 // Whether the file's first value reads as an integer, as a sample file's does.

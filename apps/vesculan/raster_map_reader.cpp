@@ -42,10 +42,14 @@ LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& ar
   try {
     std::vector<double> noDataValues;
     if (arguments.noData) noDataValues.push_back(*arguments.noData == 0 ? 0.0 : *arguments.noData);
-    const RasterBand band =
-        bytes != nullptr
-            ? RasterBand::fromBytes(std::move(*bytes), path, arguments.band, std::move(noDataValues))
-            : RasterBand(path, arguments.band, std::move(noDataValues));
+    std::optional<RasterBand> opened;
+    if (bytes != nullptr) {
+      opened.emplace(RasterBand::fromBytes(std::move(*bytes), path, arguments.band,
+                                           std::move(noDataValues)));
+    } else {
+      opened.emplace(path, arguments.band, std::move(noDataValues));
+    }
+    const RasterBand& band = *opened;
     const RasterDescription& raster = band.description();
     const std::optional<double> cellSize = cellSizeOf(band);
     std::optional<RasterWindow> requested;
