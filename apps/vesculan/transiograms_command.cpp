@@ -174,6 +174,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   }
   checkFigureClasses(arguments.figure, map.grid.classCount());
   const CountPlan plan = planCount(arguments, map.grid);
+  if (arguments.lagMapOffset) checkLagMap(map, arguments);
   const Transiograms counted = count(map.grid, arguments, plan);
   stopIfInterrupted();
 

@@ -22,7 +22,7 @@ std::size_t countBytes(int classCount, int maxOffset) {
 
 }  // namespace
 
-LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options) {
+void checkLagMapJob(const Grid& grid, const LagMapOptions& options) {
   if (options.maxOffset < 1 || options.maxOffset > kLargestGridSide) {
     throw makeError(Failure::argumentOutOfRange,
                     "a maximum offset of " + std::to_string(options.maxOffset) +
@@ -46,6 +46,10 @@ LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options) {
                          " classes and offsets up to " + std::to_string(options.maxOffset),
                      needed, budget);
   }
+}
+
+LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options) {
+  checkLagMapJob(grid, options);
   LagMapJob job;
   job.grid = &grid;
   job.maxOffset = options.maxOffset;

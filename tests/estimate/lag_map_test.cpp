@@ -87,8 +87,15 @@ TEST(LagMap, RefusesAMapBeyondItsMemoryBudgetBeforeAllocatingIt) {
   for (const Case& c : cases) {
     const LagMapOptions options{.maxOffset = c.maxOffset, .memoryBudgetBytes = c.budget};
     if (c.refusal.empty()) {
+      EXPECT_NO_THROW(checkLagMapJob(c.grid, options));
       EXPECT_EQ(estimateLagMap(c.grid, options).pairs(1, 2, 0, 1), 1);
       continue;
+    }
+    try {
+      checkLagMapJob(c.grid, options);
+      ADD_FAILURE() << c.refusal << ": passed the check";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), c.refusal);
     }
     try {
       (void)estimateLagMap(c.grid, options);

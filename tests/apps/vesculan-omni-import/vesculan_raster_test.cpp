@@ -157,6 +157,29 @@ TEST(VesculanRaster, CountsEveryStoredOrderAsTheNorthUpRaster) {
   }
 }
 
+// 255 classes and offsets up to 3000 take 17 TiB of counts, beyond any machine's budget:
+// refused with the figures before the transiograms are counted, nothing written.
+TEST(VesculanRaster, RefusesALagMapBeyondTheMemoryBudgetBeforeCounting) {
+  ScratchFolder folder;
+  RasterPlan plan;
+  plan.columns = 16;
+  plan.rows = 16;
+  plan.type = GDT_Byte;
+  for (int cell = 0; cell < 256; ++cell) plan.values.push_back(cell);
+  plan.noData = 255;
+  writeRaster(folder / "many.tif", plan);
+  const ProgramResult result = runVesculan(
+      folder, {"transiograms", "many.tif", "--lag-map", "3000", "--output", "out", "--quiet"});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string refusal =
+      "vesculan: cannot count the lag map: the lag map of 255 classes and offsets up to 3000 "
+      "needs at least 18806907402240 bytes (17515.30 GiB), beyond its memory budget of ";
+  EXPECT_EQ(result.standardError.substr(0, refusal.size()), refusal) << result.standardError;
+  EXPECT_TRUE(result.standardError.ends_with("; give a smaller --lag-map\n"));
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_FALSE(folder.exists("out/transiograms.csv"));
+}
+
 TEST(VesculanRaster, TakesAWindowFromZeroAFurtherNoDataValueAndTheFormatGiven) {
   ScratchFolder folder;
   writeRaster(folder / "land.dat", landCover());  // a GeoTIFF under another name
