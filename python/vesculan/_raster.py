@@ -6,7 +6,7 @@ import numbers
 
 from . import _core
 from ._errors import Error, ErrorCode
-from ._estimate import _integer
+from ._estimate import _memory_budget
 
 Raster = collections.namedtuple("Raster", [
     "cells", "class_count", "codes", "values", "names", "cell_counts", "cell_size",
@@ -106,7 +106,7 @@ def read_raster(path, band=1, window=None, nodata=None, memory_budget=None):
         Raster (a namedtuple): cells, class_count, codes, values, names, cell_counts,
         cell_size, resolution, crs, transform.
     """
-    budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
+    budget = _memory_budget(memory_budget)
     opened = open_band(path, band, nodata)
     part = None if window is None else tuple(int(value) for value in window)
     read = raster_call(lambda: opened.read_classes(part, budget))
