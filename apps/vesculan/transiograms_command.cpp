@@ -20,6 +20,7 @@
 #include "vesculan/threads.hpp"
 #include "result_slicing.hpp"
 #include "standard_output.hpp"
+#include "streamed_input.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
 #include "vesculan/error.hpp"
@@ -192,7 +193,8 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
                      "' is INPUT itself; choose another with --output");
   }
   int error = 0;
-  if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
+  if (arguments.input != kStandardInputName &&
+      platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw inputNotFound(arguments.input, error);
   }
   OutputStaging staging(folder, planOutputs(arguments, folder));
@@ -204,6 +206,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   }
   checkFigureClasses(arguments.figure, map.grid.classCount());
   const CountPlan plan = planCount(arguments, map.grid);
+  if (arguments.lagMapOffset) checkLagMap(map, arguments);
   const Transiograms counted = count(map.grid, arguments, plan);
   stopIfInterrupted();
 

@@ -526,7 +526,8 @@ PYBIND11_MODULE(_core, module) {
   module.def(
       "lag_map",
       [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
-         std::optional<int> classCount, int maxOffset, int threads, py::object progress) {
+         std::optional<int> classCount, int maxOffset, int threads, py::object progress,
+         std::size_t memoryBudget) {
         CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
         const vesculan::Grid grid = gridFromArray(source);
         return countWithoutGil<vesculan::LagMap>(
@@ -534,13 +535,14 @@ PYBIND11_MODULE(_core, module) {
               vesculan::LagMapOptions options;
               options.maxOffset = maxOffset;
               options.threads = threads;
+              options.memoryBudgetBytes = memoryBudget;
               options.progress = callback;
               return vesculan::estimateLagMap(grid, options);
             });
       },
       py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
       py::arg("max_offset"), py::arg("threads"), py::arg("progress"),
-      "Counts the lag map of a 2-D integer array.");
+      py::arg("memory_budget") = 0, "Counts the lag map of a 2-D integer array.");
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");

@@ -123,7 +123,8 @@ class Raster(NamedTuple):
 
 def read_raster(path: _Path, band: int = 1,
                 window: Optional[Tuple[int, int, int, int]] = None,
-                nodata: Union[float, Sequence[float], None] = None) -> Raster: ...
+                nodata: Union[float, Sequence[float], None] = None,
+                memory_budget: Optional[int] = None) -> Raster: ...
 
 class FittedModel:
     model: str
@@ -150,4 +151,5 @@ def lag_map(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, An
             max_offset: int, *, class_count: Optional[int] = None,
             nodata: Union[int, Sequence[int], None] = (0, -9999),
             threads: Optional[int] = None,
-            progress: Union[bool, Callable[[float], object]] = False) -> LagMap: ...
+            progress: Union[bool, Callable[[float], object]] = False,
+            memory_budget: Optional[int] = None) -> LagMap: ...

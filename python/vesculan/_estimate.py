@@ -504,13 +504,18 @@ class LagMap:
 
 
 def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=None,
-            progress=False):
+            progress=False, memory_budget=None):
     """Counts the lag map of a categorical grid: for every offset (dc, dr) with |dc| and |dr|
     at most max_offset, the pairs of valid cells at that offset by class pair.
 
     Args:
         cells, class_count, nodata, threads, progress: as for vesculan.transiograms.
         max_offset: the largest column and row offset, 1 or more.
+        memory_budget: None for the library's default (half the machine's memory), else the
+            bytes the count may use. The counts alone take (K * K + K) * (2M + 1)^2 * 8
+            bytes; a map beyond the budget raises vesculan.Error (code 6608) with both
+            figures before any of it is allocated. (The arrays of the LagMap returned are a
+            copy of the counts, and its probabilities as many bytes again.)
 
     Returns:
         LagMap.
@@ -524,8 +529,10 @@ def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=N
     if class_count is not None:
         class_count = _integer("class_count", class_count, 1, _core.LARGEST_CLASS_COUNT)
     thread_count = _thread_count(threads)
+    budget = _memory_budget(memory_budget)
     counted = _count(progress, lambda callback: _core.lag_map(
-        array, mask, _no_data_values(nodata), class_count, max_offset, thread_count, callback))
+        array, mask, _no_data_values(nodata), class_count, max_offset, thread_count, callback,
+        budget))
     return LagMap(counted)
 
 
