@@ -29,4 +29,7 @@ using FigureOptions = vesculan::TransiogramFigureOptions;
 
 std::string renderSvgFigure(const FigureData& data, const FigureOptions& options = {});
 
+// The figure's texts, markers and scales as renderSvgFigure draws them.
+FigureLook lookOfFigure(const FigureData& data, const FigureOptions& options = {});
+
 }  // namespace vesculan::plot
