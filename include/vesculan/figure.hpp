@@ -188,6 +188,11 @@ struct FigureLook {
   std::string distanceTitle;  // below the distance axis
   std::vector<std::string> seriesLabels;  // the legend's name of each series
   std::vector<std::string> fixedLabels;   // the proportion line's, the auto panels'
+  std::vector<std::string> seriesColours;  // "#rrggbb" of each series
+  std::vector<std::string> modelColours;   // of each model curve
+  std::string proportionColour;
+  std::string autoPanelColour;  // the fill of the auto-transiograms' panels
+  std::string alertColour;      // the mark of a panel whose model leaves [0, 1]
   bool markers = true;         // at most kMostLagsWithMarkers lags shown
   double distanceScale = 1;    // map units per cell width, 1 without a cell size
   double distanceMaximum = 1;  // the end of the distance axis, in those units

@@ -23,6 +23,7 @@
 #ifdef VESCULAN_PYTHON_READS_RASTERS
 #include "raster_binding.hpp"
 #endif
+#include "figure_model.hpp"
 #include "result_arrays.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -391,8 +392,9 @@ PYBIND11_MODULE(_core, module) {
     }
   });
 
-  py::class_<vesculan::Transiograms>(module, "Estimate",
-                                     "The library's transiograms of one call.")
+  py::class_<vesculan::Transiograms> estimate(module, "Estimate",
+                                              "The library's transiograms of one call.");
+  estimate
       .def("arrays", &resultArrays, py::arg("with_direction_axis"),
            "The counts and probabilities as numpy arrays (a dict).")
       .def(
@@ -402,13 +404,6 @@ PYBIND11_MODULE(_core, module) {
             vesculan::writeResultFiles(result, folder);
           },
           py::arg("folder"), "Writes VesculanOmni_1.txt .. into the folder.")
-      .def(
-          "render_svg",
-          [](const vesculan::Transiograms& result, std::optional<double> cellSize) {
-            py::gil_scoped_release withoutGil;
-            return renderFigure(result, cellSize);
-          },
-          py::arg("cell_size") = py::none(), "The figure as an SVG document.")
       .def(
           "write_tidy_csv",
           [](const vesculan::Transiograms& result, const std::filesystem::path& file,
@@ -433,6 +428,7 @@ PYBIND11_MODULE(_core, module) {
       .def("fit_basic", &fitBasic, py::arg("kind"), py::arg("direction"), py::arg("max_lag"),
            "Fits basic models of a kind to one direction.");
   bindModels(module);
+  bindFigure(module, estimate);
 
   module.def(
       "estimate",

@@ -838,6 +838,15 @@ FigureLook lookOfFigure(const FigureData& data, const FigureOptions& options) {
       look.fixedLabels.push_back(item.label);
     }
   }
+  for (size_t series = 0; series < drawing.seriesCount; ++series) {
+    look.seriesColours.emplace_back(lookOf(series).colour);
+  }
+  for (size_t model = 0; model < drawing.modelCount; ++model) {
+    look.modelColours.emplace_back(modelColourOf(data.models.front()[model], drawing));
+  }
+  look.proportionColour = kProportionColour;
+  look.autoPanelColour = kAutoFill;
+  look.alertColour = kAlertColour;
   look.markers = drawing.markers;
   look.distanceScale = drawing.distanceScale;
   look.distanceMaximum = drawing.lastDistance > 0 ? drawing.lastDistance : 1;
