@@ -40,4 +40,4 @@ shoot() {  # SVG PNG
 shoot "$work/one/transiograms.svg" "$root/docs/jura_rock_transiograms.png"
 shoot "$work/directions.svg" "$root/docs/jura_rock_directions.png"
 shoot "$work/one/lag-map.svg" "$root/docs/jura_rock_lag_map.png"
-echo "wrote docs/jura_rock_transiograms.png, docs/jura_rock_directions.png, docs/jura_rock_lag_map.png"
+echo "wrote docs/jura_rock_transiograms.png, jura_rock_directions.png, jura_rock_lag_map.png"

@@ -75,7 +75,8 @@ py::dict figureModelOf(const Transiograms& result, const FigureRequest& request)
   std::vector<double> proportions;
   for (const FigureClass& figureClass : data.classes) {
     codes.push_back(figureClass.code);
-    labels.push_back(figureClass.name.empty() ? std::to_string(figureClass.code) : figureClass.name);
+    labels.push_back(figureClass.name.empty() ? std::to_string(figureClass.code)
+                                              : figureClass.name);
     proportions.push_back(figureClass.proportion);
   }
   model["classes"] = codes;
@@ -150,8 +151,7 @@ void bindFigure(py::module_& module, py::class_<Transiograms>& estimate) {
       .def_readwrite("cell_size", &FigureRequest::cellSize)
       .def_readwrite("direction", &FigureRequest::direction);
   estimate
-      .def("render_figure", &renderFigureOf, py::arg("request"),
-           "The figure as an SVG document.")
+      .def("render_figure", &renderFigureOf, py::arg("request"), "The figure as an SVG document.")
       .def("figure_model", &figureModelOf, py::arg("request"),
            "The figure model: texts, series and model curves (a dict).");
 }

@@ -20,9 +20,8 @@ using testing::XmlElement;
 
 std::vector<const XmlElement*> elementsOf(const XmlElement& root, const std::string& name,
                                           const std::string& cssClass) {
-  return testing::elementsWhere(root, [&](const XmlElement& e) {
-    return e.name == name && e.hasClass(cssClass);
-  });
+  return testing::elementsWhere(
+      root, [&](const XmlElement& e) { return e.name == name && e.hasClass(cssClass); });
 }
 
 size_t discsIn(const XmlElement& path) {
@@ -59,8 +58,8 @@ TEST(FigureLook, DrawsMarkersUpToFortyLagsHollowWhereFewPairsStart) {
     int32_t maxLag;
     bool markers;
   };
-  for (const Case c : {Case{10, 0, true}, Case{40, 0, true}, Case{41, 0, false},
-                       Case{60, 40, true}}) {
+  for (const Case c :
+       {Case{10, 0, true}, Case{40, 0, true}, Case{41, 0, false}, Case{60, 40, true}}) {
     SCOPED_TRACE(std::to_string(c.lags) + " lags, drawn to " + std::to_string(c.maxLag));
     const FigureData data = withFromPairs(c.lags);
     FigureOptions options;
@@ -124,8 +123,7 @@ TEST(FigureLook, DrawsModelsSolidInTheColoursOfTheirDirections) {
   const std::vector<std::string> legend = legendTextsOf(*root);
   EXPECT_EQ(legend, (std::vector<std::string>{"E-W", "N-S", "NE-SW", "fit of E-W", "fit of NE-SW",
                                               "pooled fit", "proportion of class j",
-                                              "auto-transiogram (i = j)",
-                                              "model leaves [0, 1]"}));
+                                              "auto-transiogram (i = j)", "model leaves [0, 1]"}));
   const FigureLook look = lookOfFigure(data);
   EXPECT_EQ(look.seriesColours, seriesColours);
   EXPECT_EQ(look.modelColours, (std::vector<std::string>{seriesColours[0], seriesColours[2], own}));
