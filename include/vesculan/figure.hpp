@@ -68,7 +68,9 @@ struct CurvePoint {
 
 // A fitted model's curve in one panel, from distance 0 to the end of the distance axis.
 struct FigureModelCurve {
-  std::string name;  // the legend's name: the model and the direction it was fitted to
+  // The legend's name: the model and the direction it was fitted to ("Markov chain model
+  // (fitted), azimuth 0° ± 22.5°").
+  std::string name;
   // The panel series (direction) whose colour the curve takes; empty for a model of no
   // single direction, drawn in the models' own colour.
   std::optional<std::size_t> series;

@@ -173,13 +173,13 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
   std::vector<DrawnFit> fits;
   for (const FigureFit& fit : content.fits) {
     if (!fit.direction) {
-      fits.push_back({&fit, std::nullopt, fit.name});
+      fits.push_back({&fit, std::nullopt, fit.name + " (fitted)"});
       continue;
     }
     const auto found = std::find(directions.begin(), directions.end(), static_cast<int>(*fit.direction));
     if (found == directions.end()) continue;
     const auto series = static_cast<size_t>(found - directions.begin());
-    fits.push_back({&fit, series, fit.name + ", " + names[series]});
+    fits.push_back({&fit, series, fit.name + " (fitted), " + names[series]});
   }
 
   const int lags = result.lagCount();

@@ -100,9 +100,9 @@ TEST(FigureOfResult, DrawsEachFitAsACurveFromTheOriginToTheAxisEnd) {
     for (size_t column = 0; column < 3; ++column) {
       const auto models = data.modelsOf(row, column);
       ASSERT_EQ(models.size(), 2u);
-      EXPECT_EQ(models[0].name, "Markov chain model, omnidirectional");
+      EXPECT_EQ(models[0].name, "Markov chain model (fitted), omnidirectional");
       EXPECT_EQ(models[0].series, 0u);
-      EXPECT_EQ(models[1].name, "spherical models");
+      EXPECT_EQ(models[1].name, "spherical models (fitted)");
       EXPECT_EQ(models[1].series, std::nullopt);
       for (size_t model = 0; model < 2; ++model) {
         const auto& points = models[model].points;
@@ -141,7 +141,7 @@ TEST(FigureOfResult, GivesEachDirectionsFitItsSeriesAndDrawsOneDirectionOnReques
   const std::string a0 = "azimuth 0\u00b0 \u00b1 22.5\u00b0";
   const std::string a45 = "azimuth 45\u00b0 \u00b1 22.5\u00b0";
   const std::string a90 = "azimuth 90\u00b0 \u00b1 22.5\u00b0";
-  const std::string markov = "Markov chain model, ";
+  const std::string markov = "Markov chain model (fitted), ";
   const Case cases[] = {
       {std::nullopt, {a0, a45, a90}, {markov + a90, markov + a0}, {2u, 0u}},
       {2u, {a90}, {markov + a90}, {0u}},

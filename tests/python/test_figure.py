@@ -34,8 +34,8 @@ def test_fitted_models_are_curves_from_the_origin_in_their_directions_colours():
     fits = [result.fit("markov", direction=d) for d in (0, 1)]
     model = result.figure_model(fits=fits)
     assert [curve["name"] for curve in model["models"]] == [
-        "Markov chain model, azimuth 0\u00b0 \u00b1 22.5\u00b0",
-        "Markov chain model, azimuth 90\u00b0 \u00b1 22.5\u00b0"]
+        "Markov chain model (fitted), azimuth 0\u00b0 \u00b1 22.5\u00b0",
+        "Markov chain model (fitted), azimuth 90\u00b0 \u00b1 22.5\u00b0"]
     assert model["model_colours"] == model["series_colours"]
     for fit, curve in zip(fits, model["models"]):
         h = curve["distance"][0, 1]
@@ -70,7 +70,7 @@ def test_svg_takes_the_commands_options_and_shows_inline(tmp_path):
     document = path.read_text()
     assert document.count('class="transiogram"') == 4
     assert document.count('class="model-curve"') == 4
-    assert "Patches" in document and "spherical models, omnidirectional" in document
+    assert "Patches" in document and "spherical models (fitted), omnidirectional" in document
     inline = result._repr_svg_()
     assert inline.startswith("<?xml") and inline.count('class="transiogram"') == 9
 
