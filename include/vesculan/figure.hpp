@@ -205,7 +205,7 @@ struct FigureLook {
 
 FigureLook figureLookOf(const FigureData& data, const TransiogramFigureOptions& options = {});
 
-// A lag map figure: for each class pair a heatmap of p_ij at every offset (dr, dc) up to a
+// A lag map figure: for each class pair a heatmap of p(i, j) at every offset (dr, dc) up to a
 // largest offset M, offset (0, 0) at the centre and north up (dr counts rows southward, dc
 // columns eastward). One colour scale from 0 to 1, titled p(i, j), serves every heatmap,
 // each titled p(from, to) with its classes' names; offsets without pairs take a "no data"
