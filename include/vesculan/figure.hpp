@@ -190,6 +190,8 @@ struct FigureLook {
   std::string distanceTitle;  // below the distance axis
   std::vector<std::string> seriesLabels;  // the legend's name of each series
   std::vector<std::string> fixedLabels;   // the proportion line's, the auto panels'
+  std::string fewPairsLabel;  // the legend's name of the hollow markers
+  std::string leavesLabel;    // of the mark of a model leaving [0, 1]
   std::vector<std::string> seriesColours;  // "#rrggbb" of each series
   std::vector<std::string> modelColours;   // of each model curve
   std::string proportionColour;

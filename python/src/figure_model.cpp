@@ -63,6 +63,8 @@ py::dict figureModelOf(const Transiograms& result, const FigureRequest& request)
   model["distance_maximum"] = look.distanceMaximum;
   model["series_labels"] = look.seriesLabels;
   model["fixed_labels"] = look.fixedLabels;
+  model["few_pairs_label"] = look.fewPairsLabel;
+  model["leaves_label"] = look.leavesLabel;
   model["markers"] = look.markers;
   model["series_colours"] = look.seriesColours;
   model["model_colours"] = look.modelColours;

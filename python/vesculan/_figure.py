@@ -116,10 +116,17 @@ def draw_figure(model, figsize=None):
     for index, curve in enumerate(model["models"]):
         handles.append(Line2D([], [], color=model["model_colours"][index], linewidth=1.5,
                               label=curve["name"]))
+    if markers and any(series["hollow"].any() for series in model["series"]):
+        handles.append(Line2D([], [], linestyle="none", marker="o", markersize=3,
+                              markerfacecolor="white", color="#1d232a",
+                              label=model["few_pairs_label"]))
     handles.append(Line2D([], [], color=model["proportion_colour"], linestyle=(0, (5, 3)),
                           label=model["fixed_labels"][0]))
     handles.append(Patch(facecolor=model["auto_panel_colour"], edgecolor="#2f5a9a",
                          label=model["fixed_labels"][1]))
+    if any(curve["leaves"].any() for curve in model["models"]):
+        handles.append(Line2D([], [], linestyle="none", marker="^",
+                              color=model["alert_colour"], label=model["leaves_label"]))
     # The legend at the foot, the distance axis's title above it.
     columns = 2 if max(len(handle.get_label()) for handle in handles) > 28 else 4
     legend = figure.legend(handles=handles, loc="lower center", ncol=columns,

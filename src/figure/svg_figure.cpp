@@ -847,6 +847,8 @@ FigureLook lookOfFigure(const FigureData& data, const FigureOptions& options) {
   look.proportionColour = kProportionColour;
   look.autoPanelColour = kAutoFill;
   look.alertColour = kAlertColour;
+  look.fewPairsLabel = kFewPairsLegend;
+  look.leavesLabel = kLeavesLegend;
   look.markers = drawing.markers;
   look.distanceScale = drawing.distanceScale;
   look.distanceMaximum = drawing.lastDistance > 0 ? drawing.lastDistance : 1;

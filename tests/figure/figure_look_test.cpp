@@ -125,6 +125,7 @@ TEST(FigureLook, DrawsModelsSolidInTheColoursOfTheirDirections) {
                                               "pooled fit", "proportion of class j",
                                               "auto-transiogram (i = j)", "model leaves [0, 1]"}));
   const FigureLook look = lookOfFigure(data);
+  EXPECT_EQ(look.leavesLabel, legend.back());
   EXPECT_EQ(look.seriesColours, seriesColours);
   EXPECT_EQ(look.modelColours, (std::vector<std::string>{seriesColours[0], seriesColours[2], own}));
 
