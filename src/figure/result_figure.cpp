@@ -100,12 +100,14 @@ std::string unitSymbol(std::string_view unit) {
     std::string_view symbol;
   };
   static constexpr Symbol kSymbols[] = {
-      {"metre", "m"},      {"metres", "m"},      {"meter", "m"},        {"meters", "m"},
-      {"kilometre", "km"}, {"kilometres", "km"}, {"kilometer", "km"},   {"kilometers", "km"},
-      {"centimetre", "cm"}, {"centimeter", "cm"}, {"millimetre", "mm"}, {"millimeter", "mm"},
-      {"foot", "ft"},      {"feet", "ft"},       {"us survey foot", "US ft"},
-      {"foot_us", "US ft"}, {"mile", "mi"},      {"miles", "mi"},       {"yard", "yd"},
-      {"yards", "yd"},     {"degree", "\u00b0"}, {"degrees", "\u00b0"},
+      {"metre", "m"},         {"metres", "m"},        {"meter", "m"},
+      {"meters", "m"},        {"kilometre", "km"},    {"kilometres", "km"},
+      {"kilometer", "km"},    {"kilometers", "km"},   {"centimetre", "cm"},
+      {"centimeter", "cm"},   {"millimetre", "mm"},   {"millimeter", "mm"},
+      {"foot", "ft"},         {"feet", "ft"},         {"us survey foot", "US ft"},
+      {"foot_us", "US ft"},   {"mile", "mi"},         {"miles", "mi"},
+      {"yard", "yd"},         {"yards", "yd"},        {"degree", "\u00b0"},
+      {"degrees", "\u00b0"},
   };
   std::string lower(unit);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -162,7 +164,9 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
   data.atMeanDistances = true;
   const std::vector<int> directions = drawnDirections(result, content);
   std::vector<std::string> names;
-  for (const int direction : directions) names.push_back(directionName(result.direction(direction)));
+  for (const int direction : directions) {
+    names.push_back(directionName(result.direction(direction)));
+  }
 
   // The fits drawn: those of a drawn direction or of none, each in its direction's series.
   struct DrawnFit {
@@ -176,7 +180,8 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
       fits.push_back({&fit, std::nullopt, fit.name + " (fitted)"});
       continue;
     }
-    const auto found = std::find(directions.begin(), directions.end(), static_cast<int>(*fit.direction));
+    const auto found =
+        std::find(directions.begin(), directions.end(), static_cast<int>(*fit.direction));
     if (found == directions.end()) continue;
     const auto series = static_cast<size_t>(found - directions.begin());
     fits.push_back({&fit, series, fit.name + " (fitted), " + names[series]});

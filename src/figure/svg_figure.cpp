@@ -711,7 +711,9 @@ std::vector<LegendItem> legendItemsOf(const Drawing& drawing) {
   for (size_t model = 0; model < drawing.modelCount; ++model) {
     items.push_back({LegendKind::model, model, data.models.front()[model].name});
   }
-  if (drawing.fewPairsShown) items.push_back({LegendKind::fewPairs, 0, std::string(kFewPairsLegend)});
+  if (drawing.fewPairsShown) {
+    items.push_back({LegendKind::fewPairs, 0, std::string(kFewPairsLegend)});
+  }
   items.push_back({LegendKind::proportion, 0, std::string(kProportionLegend)});
   items.push_back({LegendKind::autoPanel, 0, std::string(kAutoLegend)});
   if (drawing.leavesShown) items.push_back({LegendKind::leaves, 0, std::string(kLeavesLegend)});
@@ -759,7 +761,8 @@ void appendLegendSample(std::string& out, const FigureLayout& layout, const Draw
       break;
     case LegendKind::model: {
       out += "<g class=\"legend-sample\"";
-      appendAttribute(out, "stroke", modelColourOf(drawing.data.models.front()[item.index], drawing));
+      const FigureModelCurve& curve = drawing.data.models.front()[item.index];
+      appendAttribute(out, "stroke", modelColourOf(curve, drawing));
       appendAttribute(out, "stroke-width", modelLineWidth(layout));
       out += ">\n";
       appendLegendLine(out, left + 2, left + sample - 2, middle);

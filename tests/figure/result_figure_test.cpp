@@ -164,7 +164,8 @@ TEST(FigureOfResult, GivesEachDirectionsFitItsSeriesAndDrawsOneDirectionOnReques
       const int direction = static_cast<int>(*c.direction);
       for (int lag = 1; lag <= 3; ++lag) {
         const double mean = result.meanDistance(lag, direction);
-        if (std::isfinite(mean)) EXPECT_EQ(panel[0].points[static_cast<size_t>(lag)].distance, mean);
+        if (!std::isfinite(mean)) continue;
+        EXPECT_EQ(panel[0].points[static_cast<size_t>(lag)].distance, mean);
       }
     }
   }

@@ -86,7 +86,8 @@ def test_plot_draws_the_panels_with_matplotlib():
     model = result.figure_model(classes=[1, 2], fits=result.fit("markov"))
     # Each panel: the proportion line, the estimates' line and markers, the model's curve.
     lines = axes[1].get_lines()
-    drawn = [line for line in lines if len(line.get_xdata()) == len(model["models"][0]["distance"][0, 1])]
+    curve = model["models"][0]
+    drawn = [line for line in lines if len(line.get_xdata()) == len(curve["distance"][0, 1])]
     assert len(drawn) == 1
-    np.testing.assert_array_equal(drawn[0].get_ydata(), model["models"][0]["probability"][0, 1])
+    np.testing.assert_array_equal(drawn[0].get_ydata(), curve["probability"][0, 1])
     assert axes[0].get_ylim() == (0.0, 1.0)
