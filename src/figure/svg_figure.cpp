@@ -588,14 +588,10 @@ void appendYTick(std::string& out, const FigureLayout& layout, int32_t row, int3
   appendAttribute(out, "y2", y);
   appendAttribute(out, "stroke", kTickTextColour);
   out += "/>";
-  // Labels stand centred on their ticks. Where the panels are too close for the top label
-  // of a row and the bottom label of the row above to keep apart, the ends of the axis are
-  // labelled on the outer rows only.
-  const bool cramped = layout.panelGap + 2 * layout.plotPadding < 1.1 * layout.tickFontSize;
-  const bool top = tick.value >= layout.yTop(row, column) - 1e-12;
-  const bool bottom = tick.value <= 0.0;
-  const bool inner = (top && row > 0) || (bottom && row + 1 < layout.panelsPerSide);
-  if (tick.labelled && !(cramped && inner)) {
+  // Labels stand centred on their ticks: the top label of a row and the bottom label of the
+  // row above keep apart by the panel gap and twice the plot padding, at least 12 units
+  // (figure_layout.cpp), more than the height of the digits at the tick font's size.
+  if (tick.labelled) {
     out += '\n';
     appendText(out, "", layout.yTickLabelRight(column), y + layout.tickFontSize * 0.35,
                TextAnchor::end, tick.label);
