@@ -26,6 +26,7 @@
 #ifdef VESCULAN_PYTHON_READS_RASTERS
 #include "raster_binding.hpp"
 #endif
+#include "figure_model.hpp"
 #include "result_arrays.hpp"
 #include "vesculan/files.hpp"
 #include "vesculan/vesculan.hpp"
@@ -399,9 +400,11 @@ PYBIND11_MODULE(_core, module) {
     }
   });
 
-  picklable(py::class_<vesculan::Transiograms>(module, "Estimate",
-                                               "The library's transiograms of one call."),
-            &countArraysOf, &fromCountArrays)
+  auto estimate =
+      picklable(py::class_<vesculan::Transiograms>(module, "Estimate",
+                                                   "The library's transiograms of one call."),
+                &countArraysOf, &fromCountArrays);
+  estimate
       .def("arrays", &resultArrays, py::arg("with_direction_axis"),
            "The counts and probabilities as numpy arrays (a dict).")
       .def(
@@ -411,13 +414,6 @@ PYBIND11_MODULE(_core, module) {
             vesculan::writeResultFiles(result, folder);
           },
           py::arg("folder"), "Writes VesculanOmni_1.txt .. into the folder.")
-      .def(
-          "render_svg",
-          [](const vesculan::Transiograms& result, std::optional<double> cellSize) {
-            py::gil_scoped_release withoutGil;
-            return renderFigure(result, cellSize);
-          },
-          py::arg("cell_size") = py::none(), "The figure as an SVG document.")
       .def(
           "write_tidy_csv",
           [](const vesculan::Transiograms& result, const std::filesystem::path& file,
@@ -442,6 +438,7 @@ PYBIND11_MODULE(_core, module) {
       .def("fit_basic", &fitBasic, py::arg("kind"), py::arg("direction"), py::arg("max_lag"),
            "Fits basic models of a kind to one direction.");
   bindModels(module);
+  bindFigure(module, estimate);
 
   module.def(
       "estimate",
