@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli_failure.hpp"
@@ -30,9 +31,10 @@ struct LoadedMap {
 std::vector<std::string> classNamesOf(const LoadedMap& map);
 
 // Reads INPUT as the command line says (the format guessed from its first value unless
-// given); --cell-size (with --unit) replaces the cell size the input gives, if any. Throws
-// CliFailure with a report that names the file and, where it helps, the
-// line and column.
+// given): "-" is standard input, and standard input, a FIFO or a device is read once,
+// whole, its format guessed from the bytes read; --cell-size (with --unit) replaces the cell
+// size the input gives, if any. Throws CliFailure with a report that names the file and,
+// where it helps, the line and column.
 LoadedMap loadMap(const TransiogramsArguments& arguments);
 
 // The report for an INPUT that cannot be found: error is the errno of looking it up (0 for
@@ -41,5 +43,7 @@ CliFailure inputNotFound(const std::string& path, int error);
 
 // Whether the file's first value reads as an integer, as a sample file's does.
 bool looksLikeSampleFile(const std::string& path);
+// The same for the first bytes of a file.
+bool looksLikeSampleText(std::string_view start);
 
 }  // namespace vesculan::cli

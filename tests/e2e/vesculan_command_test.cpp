@@ -663,13 +663,15 @@ TEST(VesculanCommand, EveryDirectionIsFittedAndDrawnWithTheClassTableInMapUnits)
   // Four directions and their four models in the combined figure; one direction and its own
   // model in each direction's figure.
   const std::string combined = folder.read("a/b/out/transiograms.svg");
-  EXPECT_NE(combined.find("id=\"curve-1-2-8\""), std::string::npos);
+  EXPECT_NE(combined.find("id=\"curve-1-2-4\""), std::string::npos);
+  EXPECT_NE(combined.find("id=\"model-1-2-4\""), std::string::npos);
   for (const char* label : {"0", "45", "90", "135"}) {
     const std::string name = std::string("a/b/out/transiograms-") + label + ".svg";
     ASSERT_TRUE(folder.exists(name)) << name;
     const std::string own = folder.read(name);
-    EXPECT_NE(own.find("id=\"curve-1-2-2\""), std::string::npos) << name;
-    EXPECT_EQ(own.find("id=\"curve-1-2-3\""), std::string::npos) << name;
+    EXPECT_NE(own.find("id=\"model-1-2-1\""), std::string::npos) << name;
+    EXPECT_EQ(own.find("id=\"curve-1-2-2\""), std::string::npos) << name;
+    EXPECT_EQ(own.find("id=\"model-1-2-2\""), std::string::npos) << name;
   }
 
   // plot draws the same figure again from the folder, fits included, and says where.
