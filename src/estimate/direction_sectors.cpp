@@ -6,8 +6,10 @@
 namespace vesculan {
 
 int32_t azimuthOctant(int64_t dc, int64_t dr) noexcept {
-  const int64_t east = dc;
-  const int64_t north = -dr;
+  return eastNorthOctant(static_cast<double>(dc), -static_cast<double>(dr));
+}
+
+int32_t eastNorthOctant(double east, double north) noexcept {
   if (east >= 0 && north > 0) return east < north ? 0 : 1;
   if (east > 0 && north <= 0) return -north < east ? 2 : 3;
   if (east <= 0 && north < 0) return -east < -north ? 4 : 5;
@@ -15,8 +17,11 @@ int32_t azimuthOctant(int64_t dc, int64_t dr) noexcept {
 }
 
 double azimuthDegrees(int64_t dc, int64_t dr) noexcept {
-  double degrees = std::atan2(static_cast<double>(dc), static_cast<double>(-dr)) * 180.0 /
-                   std::numbers::pi;
+  return eastNorthAzimuth(static_cast<double>(dc), static_cast<double>(-dr));
+}
+
+double eastNorthAzimuth(double east, double north) noexcept {
+  double degrees = std::atan2(east, north) * 180.0 / std::numbers::pi;
   if (degrees < 0.0) degrees += 360.0;
   if (degrees >= 360.0) degrees -= 360.0;
   return degrees;
@@ -53,11 +58,16 @@ bool DirectionSectors::atOrPast(const Edge& edge, int32_t octant, double azimuth
 }
 
 bool DirectionSectors::contains(int32_t direction, int64_t dc, int64_t dr) const noexcept {
+  return containsEastNorth(direction, static_cast<double>(dc), -static_cast<double>(dr));
+}
+
+bool DirectionSectors::containsEastNorth(int32_t direction, double east,
+                                         double north) const noexcept {
   const Sector& sector = sectors_[static_cast<size_t>(direction)];
   if (sector.wholeCircle) return true;
-  const int32_t octant = azimuthOctant(dc, dr);
+  const int32_t octant = eastNorthOctant(east, north);
   const bool exactOnly = sector.start.octant >= 0 && sector.end.octant >= 0;
-  const double azimuth = exactOnly ? 0.0 : azimuthDegrees(dc, dr);
+  const double azimuth = exactOnly ? 0.0 : eastNorthAzimuth(east, north);
   const bool afterStart = atOrPast(sector.start, octant, azimuth);
   const bool beforeEnd = !atOrPast(sector.end, octant, azimuth);
   return sector.wraps ? afterStart || beforeEnd : afterStart && beforeEnd;

@@ -24,6 +24,8 @@ class DirectionSectors {
   int32_t directionCount() const noexcept { return static_cast<int32_t>(sectors_.size()); }
   // Whether offset (dc, dr), not (0, 0), lies in the direction's sector.
   bool contains(int32_t direction, int64_t dc, int64_t dr) const noexcept;
+  // The same for a real offset east and north (not both 0), as between scattered points.
+  bool containsEastNorth(int32_t direction, double east, double north) const noexcept;
   // Every direction holds every offset (all of them are whole circles).
   bool allWholeCircles() const noexcept;
 
@@ -50,5 +52,8 @@ class DirectionSectors {
 int32_t azimuthOctant(int64_t dc, int64_t dr) noexcept;
 // The azimuth of offset (dc, dr) in degrees, in [0, 360).
 double azimuthDegrees(int64_t dc, int64_t dr) noexcept;
+// The same for a real offset east and north (not both 0).
+int32_t eastNorthOctant(double east, double north) noexcept;
+double eastNorthAzimuth(double east, double north) noexcept;
 
 }  // namespace vesculan
