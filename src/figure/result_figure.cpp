@@ -52,6 +52,15 @@ FigureSeries fittedSeries(const FigureFit& fit, const FigureSeries& first, int f
 
 std::string directionName(const Direction& direction) {
   if (direction.tolerance == 180) return "omnidirectional";
+  const std::string tolerance = " \u00b1 " + formatNumber(direction.tolerance) + "\u00b0";
+  switch (direction.kind) {
+    case DirectionKind::vertical: return "vertical" + tolerance;
+    case DirectionKind::horizontal: return "horizontal" + tolerance;
+    case DirectionKind::cone:
+      return "azimuth " + formatNumber(direction.azimuth) + "\u00b0 dip " +
+             formatNumber(direction.dip) + "\u00b0" + tolerance;
+    default: break;
+  }
   return "azimuth " + formatNumber(direction.azimuth) + "\u00b0 \u00b1 " +
          formatNumber(direction.tolerance) + "\u00b0";
 }
@@ -108,7 +117,7 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
         // Lag 0, the origin: every cell is of its own class.
         series.points.push_back({0, 0.0, from == to ? 1.0 : 0.0});
         for (int lag = 1; lag <= lags; ++lag) {
-          series.points.push_back({lag, static_cast<double>(result.lagCentre(lag)),
+          series.points.push_back({lag, result.lagCentreDistance(lag),
                                    result.probability(from, to, lag, direction)});
         }
         panel.push_back(std::move(series));
