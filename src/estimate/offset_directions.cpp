@@ -114,6 +114,16 @@ bool OffsetDirections::contains(int32_t direction, double east, double north, do
   }
 }
 
+uint64_t OffsetDirections::members(double east, double north, double up,
+                                   double distance) const noexcept {
+  if (dimensions_ == 2) return sectors_.membersEastNorth(east, north);
+  uint64_t found = 0;
+  for (int32_t direction = 0; direction < directionCount() && direction < 64; ++direction) {
+    if (contains(direction, east, north, up, distance)) found |= uint64_t{1} << direction;
+  }
+  return found;
+}
+
 bool OffsetDirections::allWhole() const noexcept {
   return std::all_of(shapes_.begin(), shapes_.end(),
                      [](const Shape& shape) { return shape.whole; });

@@ -23,6 +23,8 @@ class OffsetDirections {
   // Whether the offset, not 0 and of length distance, lies in the direction.
   bool contains(int32_t direction, double east, double north, double up,
                 double distance) const noexcept;
+  // Bit d set for each direction d (of the first 64) that holds the offset.
+  uint64_t members(double east, double north, double up, double distance) const noexcept;
   // Every direction holds every offset.
   bool allWhole() const noexcept;
 

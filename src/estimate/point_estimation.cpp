@@ -49,6 +49,9 @@ void checkOptions(const PointSet& points, const PointEstimateOptions& options) {
     refusePoints("a thread count of " + std::to_string(options.threads) +
                  ": it must be 0 (every core) or more");
   }
+  if (options.directions.size() > 64) {
+    refusePoints(std::to_string(options.directions.size()) + " directions: at most 64");
+  }
   if (options.holePairs != HolePairs::all && points.holes.empty()) {
     refusePoints("pairs within or between holes need the points' hole ids");
   }
