@@ -203,6 +203,16 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
                  [&](const std::string& value) { parsed.spatial.classNames = value; });
   walk.withValue("--grid", [&](const std::string& value) { parsed.spatial.grid = value; });
   walk.withValue("--spacing", [&](const std::string& value) { parsed.spatial.spacing = value; });
+  walk.withValue("--layers", [&](const std::string& value) {
+    parsed.spatial.layers = parseWholeNumber("--layers", value, 1, 65535);
+  });
+  walk.withValue("--layer-thickness", [&](const std::string& value) {
+    const std::optional<double> thickness = parseNumber<double>(value);
+    if (!thickness || *thickness <= 0) {
+      refuse("--layer-thickness needs a number above 0, not '" + value + "'");
+    }
+    parsed.spatial.layerThickness = *thickness;
+  });
   walk.withValue("--hole-pairs", [&](const std::string& value) {
     if (value != "all" && value != "within" && value != "between") {
       refuse("--hole-pairs is 'all', 'within' or 'between', not '" + value + "'");
@@ -301,6 +311,7 @@ void parsePlot(std::span<const std::string> arguments, CommandLine& line) {
 
 bool readsSpatialInput(const TransiogramsArguments& arguments) {
   return arguments.format == InputFormat::gslib || arguments.spatial.grid.has_value() ||
+         arguments.spatial.layers.has_value() ||
          (arguments.format == InputFormat::guessed && arguments.input.ends_with(".csv"));
 }
 

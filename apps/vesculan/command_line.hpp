@@ -40,6 +40,8 @@ struct SpatialArguments {
   std::optional<std::string> grid;     // --grid NX,NY,NZ
   std::optional<std::string> spacing;  // --spacing DX,DY[,DZ]
   std::string holePairs = "all";
+  std::optional<int> layers;            // --layers N: bands 1..N of a raster, band 1 the top
+  std::optional<double> layerThickness;  // --layer-thickness
   // A --width or --directions that only point tables and 3-D grids take; refused for
   // other input with this message.
   std::optional<std::string> refusalForGrids;

@@ -19,6 +19,9 @@
 #include "vesculan/error.hpp"
 #include "vesculan/layered_grid.hpp"
 #include "vesculan/points.hpp"
+#ifdef VESCULAN_READS_RASTERS
+#include "vesculan/raster.hpp"
+#endif
 #include "vesculan/tidy_csv.hpp"
 
 namespace vesculan::cli {
@@ -110,6 +113,7 @@ struct ReadInput {
   int classCount = 1;
   std::map<int32_t, std::string> names;
   std::string what;
+  std::optional<GridSpacing> spacing;  // the file's own, when it gives one
 };
 
 int32_t codeOf(const PointTable& table, const TableRow& row, size_t column,
@@ -127,8 +131,55 @@ int32_t codeOf(const PointTable& table, const TableRow& row, size_t column,
   return static_cast<int32_t>(*value);
 }
 
+// Bands 1..layers of a raster as the layers of a voxel grid, band 1 the top; the classes
+// numbered over every band at once.
+ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
+#ifdef VESCULAN_READS_RASTERS
+  const int layers = *arguments.spatial.layers;
+  std::vector<double> noData;
+  if (arguments.noData) noData.push_back(*arguments.noData);
+  std::vector<RasterCells> bands;
+  ValueTally tally;
+  std::optional<CellSize> cellSize;
+  try {
+    for (int band = 1; band <= layers; ++band) {
+      const RasterBand raster(arguments.input, band, noData);
+      if (band == 1) cellSize = raster.cellSize();
+      bands.push_back(raster.read(raster.wholeRaster()));
+      tally += tallyValues(bands.back());
+    }
+  } catch (const Error& error) {
+    throw CliFailure(std::string("cannot read the layers: ") + error.what());
+  }
+  const ClassMapping mapping(tally.values);
+  ReadInput input;
+  std::vector<int32_t> cells;
+  for (const RasterCells& band : bands) {
+    const Grid layer = classGrid(band, mapping);
+    cells.insert(cells.end(), layer.cells().begin(), layer.cells().end());
+  }
+  const RasterWindow& window = bands.front().window;
+  input.classCount = mapping.classCount();
+  input.grid = LayeredGrid::adoptCells(layers, static_cast<int>(window.height),
+                                       static_cast<int>(window.width), input.classCount,
+                                       std::move(cells));
+  input.dimensions = 3;
+  if (cellSize && !arguments.spatial.spacing) {
+    input.spacing = {arguments.spatial.layerThickness.value_or(1.0), std::fabs(cellSize->height),
+                     std::fabs(cellSize->width)};
+  }
+  input.what = std::to_string(window.width) + " x " + std::to_string(window.height) + " x " +
+               std::to_string(layers) + " voxels";
+  return input;
+#else
+  (void)arguments;
+  throw CliFailure("this vesculan was built without GDAL and reads no rasters");
+#endif
+}
+
 ReadInput readInput(const TransiogramsArguments& arguments) {
   const SpatialArguments& spatial = arguments.spatial;
+  if (spatial.layers) return readRasterLayers(arguments);
   const bool gslib = arguments.format == InputFormat::gslib || spatial.grid.has_value();
   const PointTable table = gslib ? readGslibTable(arguments.input) : readCsvTable(arguments.input);
   std::vector<double> noData{0, -9999};
@@ -220,6 +271,10 @@ Transiograms countInput(const ReadInput& input, const TransiogramsArguments& arg
         if (spatial.spacing) {
           const std::vector<double> steps = positiveNumbers("--spacing", *spatial.spacing, 3, 3);
           options.spacing = {steps[2], steps[1], steps[0]};
+        } else if (input.spacing) {
+          options.spacing = *input.spacing;
+        } else if (spatial.layerThickness) {
+          options.spacing.layer = *spatial.layerThickness;
         }
         options.threads = arguments.threads;
         options.progress = progress;
