@@ -81,7 +81,9 @@ Points, boreholes and voxels: INPUT ending in .csv is a point table with a heade
                        every pair, pairs in one hole, or pairs of different holes
   --grid NX,NY,NZ      a GSLIB grid file of voxels (x fastest from the west, then y from
                        the south, then z from the bottom)
-  --spacing DX,DY,DZ   the voxel size in map units (default 1,1,1)
+  --layers N           bands 1..N of a raster as layers, band 1 the top
+  --layer-thickness T  the thickness of a raster's layers in map units (default 1)
+  --spacing DX,DY,DZ   the voxel size in map units (default 1,1,1, or the raster's cells)
   --directions for 3-D input: vertical, horizontal, omni and AZIMUTH/DIP cones (dip 90
   straight down), each within --tolerance degrees.
 
