@@ -309,7 +309,11 @@ Transiograms countInput(const ReadInput& input, const TransiogramsArguments& arg
 void runSpatialTransiograms(const TransiogramsArguments& arguments) {
   platform::installInterruptHandler();
   const std::string folder = outputFolderFor(arguments);
-  OutputStaging staging(folder);
+  OutputPlan plan;
+  plan.names = {"transiograms.csv", "transiograms.svg"};
+  if (arguments.fitModel) plan.names.emplace_back("fit.json");
+  plan.input = arguments.input;
+  OutputStaging staging(folder, std::move(plan));
   const ReadInput input = readInput(arguments);
   stopIfInterrupted();
   const Transiograms result = countInput(input, arguments);
