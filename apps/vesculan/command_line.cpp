@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -247,8 +248,12 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   });
   walk.withValue("--window", [&](const std::string& value) { parsed.window = parseWindow(value); });
   walk.withValue("--nodata", [&](const std::string& value) {
-    const std::optional<double> noData = parseNumber<double>(value);
-    if (!noData) refuse("--nodata needs a number, not '" + value + "'");
+    // NaN is the no-data value of many floating-point rasters.
+    const bool notANumber = value == "nan" || value == "NaN" || value == "NAN";
+    const std::optional<double> noData =
+        notANumber ? std::optional(std::numeric_limits<double>::quiet_NaN())
+                   : parseNumber<double>(value);
+    if (!noData) refuse("--nodata needs a number or nan, not '" + value + "'");
     parsed.noData = *noData;
   });
   walk.withValue("--format", [&](const std::string& value) {
@@ -281,6 +286,10 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   parsed.input = positional[0];
   if (parsed.spatial.refusalForGrids && !readsSpatialInput(parsed)) {
     refuse(*parsed.spatial.refusalForGrids);
+  }
+  if (parsed.input == "-" && !parsed.output) {
+    refuse("INPUT - reads standard input and needs --output FOLDER, as there is no INPUT to "
+           "write beside");
   }
 }
 
