@@ -163,14 +163,67 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   OptionWalk walk;
   bool toleranceGiven = false;
   walk.withValue("--width", [&](const std::string& value) {
-    parsed.width = parseWholeNumber("--width", value, 1, 100);
+    const std::optional<double> real = parseNumber<double>(value);
+    const std::optional<int> whole = parseNumber<int>(value);
+    if (real && *real > 0) parsed.spatial.width = *real;
+    if (whole && *whole >= 1 && *whole <= 100) {
+      parsed.width = *whole;
+    } else if (real && *real > 0) {
+      parsed.spatial.refusalForGrids = "--width needs a whole number from 1 to 100, not '" +
+                                       value + "'";
+    } else {
+      parseWholeNumber("--width", value, 1, 100);
+    }
   });
   walk.alias("--lag-width", "--width");
   walk.withValue("--max-lag", [&](const std::string& value) {
     parsed.maxLag = parseWholeNumber("--max-lag", value, 1, 1 << 20);
   });
-  walk.withValue("--directions",
-                 [&](const std::string& value) { parsed.azimuths = parseAzimuths(value); });
+  walk.withValue("--directions", [&](const std::string& value) {
+    parsed.spatial.directions = value;
+    bool azimuths = true;
+    for (const std::string_view part : splitAtCommas(value)) {
+      azimuths = azimuths && parseNumber<double>(part).has_value();
+    }
+    if (azimuths) {
+      parsed.azimuths = parseAzimuths(value);
+    } else {
+      parsed.spatial.refusalForGrids =
+          "--directions needs azimuths in degrees separated by commas, such as 0,45,90, not '" +
+          value + "'";
+      parsed.azimuths = {0};  // a direction is asked for
+    }
+  });
+  const std::pair<const char*, std::string*> columns[] = {
+      {"--x", &parsed.spatial.x}, {"--y", &parsed.spatial.y}, {"--z", &parsed.spatial.z},
+      {"--class", &parsed.spatial.classColumn}};
+  for (const auto& [name, target] : columns) {
+    walk.withValue(name, [&, name = std::string(name), target = target](const std::string& value) {
+      if (value.empty()) refuse(name + " needs a column's name");
+      *target = value;
+    });
+  }
+  walk.withValue("--hole", [&](const std::string& value) { parsed.spatial.hole = value; });
+  walk.withValue("--class-names",
+                 [&](const std::string& value) { parsed.spatial.classNames = value; });
+  walk.withValue("--grid", [&](const std::string& value) { parsed.spatial.grid = value; });
+  walk.withValue("--spacing", [&](const std::string& value) { parsed.spatial.spacing = value; });
+  walk.withValue("--layers", [&](const std::string& value) {
+    parsed.spatial.layers = parseWholeNumber("--layers", value, 1, 65535);
+  });
+  walk.withValue("--layer-thickness", [&](const std::string& value) {
+    const std::optional<double> thickness = parseNumber<double>(value);
+    if (!thickness || *thickness <= 0) {
+      refuse("--layer-thickness needs a number above 0, not '" + value + "'");
+    }
+    parsed.spatial.layerThickness = *thickness;
+  });
+  walk.withValue("--hole-pairs", [&](const std::string& value) {
+    if (value != "all" && value != "within" && value != "between") {
+      refuse("--hole-pairs is 'all', 'within' or 'between', not '" + value + "'");
+    }
+    parsed.spatial.holePairs = value;
+  });
   walk.withValue("--tolerance", [&](const std::string& value) {
     const std::optional<double> tolerance = parseNumber<double>(value);
     if (!tolerance || *tolerance <= 0 || *tolerance > 90) {
@@ -224,8 +277,10 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
       parsed.format = InputFormat::sample;
     } else if (value == "raster") {
       parsed.format = InputFormat::raster;
+    } else if (value == "gslib") {
+      parsed.format = InputFormat::gslib;
     } else {
-      refuse("--format is 'sample' or 'raster', not '" + value + "'");
+      refuse("--format is 'sample', 'raster' or 'gslib', not '" + value + "'");
     }
   });
   addFigureOptions(walk, parsed.figure);
@@ -246,6 +301,9 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   if (toleranceGiven && parsed.azimuths.empty()) refuse("--tolerance needs --directions");
   if (parsed.unit && !parsed.cellSize) refuse("--unit needs --cell-size");
   parsed.input = positional[0];
+  if (parsed.spatial.refusalForGrids && !readsSpatialInput(parsed)) {
+    refuse(*parsed.spatial.refusalForGrids);
+  }
   if (parsed.input == "-" && !parsed.output) {
     refuse("INPUT - reads standard input and needs --output FOLDER, as there is no INPUT to "
            "write beside");
@@ -276,6 +334,12 @@ void parsePlot(std::span<const std::string> arguments, CommandLine& line) {
 }
 
 }  // namespace
+
+bool readsSpatialInput(const TransiogramsArguments& arguments) {
+  return arguments.format == InputFormat::gslib || arguments.spatial.grid.has_value() ||
+         arguments.spatial.layers.has_value() ||
+         (arguments.format == InputFormat::guessed && arguments.input.ends_with(".csv"));
+}
 
 CommandLine parseCommandLine(std::span<const std::string> arguments) {
   CommandLine line;

@@ -15,7 +15,7 @@
 namespace vesculan::cli {
 
 enum class Command { help, version, transiograms, plot };
-enum class InputFormat { guessed, sample, raster };
+enum class InputFormat { guessed, sample, raster, gslib };
 enum class YRange { unit, column };
 
 struct CellWindow {
@@ -30,6 +30,26 @@ struct FigureOptions {
   std::vector<int> classes;  // empty: every class
   YRange yRange = YRange::unit;
 };
+
+// The arguments only point tables and 3-D grids take, as given.
+struct SpatialArguments {
+  double width = 1;                  // --width as a real number
+  std::string directions;            // --directions as given
+  std::string x = "x", y = "y", z = "z", classColumn = "class";
+  std::optional<std::string> hole, classNames;
+  std::optional<std::string> grid;     // --grid NX,NY,NZ
+  std::optional<std::string> spacing;  // --spacing DX,DY[,DZ]
+  std::string holePairs = "all";
+  std::optional<int> layers;            // --layers N: bands 1..N of a raster, band 1 the top
+  std::optional<double> layerThickness;  // --layer-thickness
+  // A --width or --directions that only point tables and 3-D grids take; refused for
+  // other input with this message.
+  std::optional<std::string> refusalForGrids;
+};
+
+// Whether the input is a point table or a 3-D grid (counted by the spatial run).
+struct TransiogramsArguments;
+bool readsSpatialInput(const TransiogramsArguments& arguments);
 
 struct TransiogramsArguments {
   std::string input;
@@ -50,6 +70,8 @@ struct TransiogramsArguments {
   FigureOptions figure;
   int threads = 0;
   bool quiet = false;
+  // Point tables (CSV with a header, GSLIB) and GSLIB grids.
+  SpatialArguments spatial;
 };
 
 struct PlotArguments {

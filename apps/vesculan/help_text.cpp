@@ -79,6 +79,24 @@ Options:
   --threads N          count on N threads (default: every core)
   --quiet              show no progress line
 
+Points, boreholes and voxels: INPUT ending in .csv is a point table with a header line,
+--format gslib a GSLIB/Geo-EAS table; --width is then in map units (any number above 0),
+--max-lag is required, and the tidy table is in map units.
+  --x, --y, --z, --class NAME
+                       the columns of the coordinates and the class (default x, y, z,
+                       class; without a z column the points are 2-D)
+  --hole NAME          the column of hole ids
+  --class-names NAME   a column of class names, for the figure
+  --hole-pairs all|within|between
+                       every pair, pairs in one hole, or pairs of different holes
+  --grid NX,NY,NZ      a GSLIB grid file of voxels (x fastest from the west, then y from
+                       the south, then z from the bottom)
+  --layers N           bands 1..N of a raster as layers, band 1 the top
+  --layer-thickness T  the thickness of a raster's layers in map units (default 1)
+  --spacing DX,DY,DZ   the voxel size in map units (default 1,1,1, or the raster's cells)
+  --directions for 3-D input: vertical, horizontal, omni and AZIMUTH/DIP cones (dip 90
+  straight down), each within --tolerance degrees.
+
 While counting, a line on standard error shows the share done and the time left, when
 standard error is a terminal and the work lasts over a second.
 )";

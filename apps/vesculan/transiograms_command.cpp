@@ -25,6 +25,7 @@
 #include "streamed_input.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
+#include "spatial_run.hpp"
 #include "vesculan/class_summary.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/result_files.hpp"
@@ -238,6 +239,10 @@ std::string outputFolderFor(const TransiogramsArguments& arguments) {
 }
 
 void runTransiogramsCommand(const TransiogramsArguments& arguments) {
+  if (readsSpatialInput(arguments)) {
+    runSpatialTransiograms(arguments);
+    return;
+  }
   const auto start = std::chrono::steady_clock::now();
   platform::installInterruptHandler();
   const std::string folder = outputFolderFor(arguments);

@@ -125,7 +125,8 @@ FigureFit figureFitOf(const MarkovChainModel& model);
 FigureFit figureFitOf(const BasicModels& models);
 
 // The name of a direction in the legend: "omnidirectional" for the whole circle, else
-// "azimuth A° ± T°" (the numbers in %g form).
+// "azimuth A° ± T°", for 3-D input "azimuth A° dip D° ± T°", "vertical ± T°" and
+// "horizontal ± T°" (the numbers in %g form).
 std::string directionName(const Direction& direction);
 
 // The short form of a unit of length as labels print it: "m" for metre (meter, metres),

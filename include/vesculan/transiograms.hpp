@@ -18,13 +18,41 @@ namespace vesculan {
 inline constexpr int kSmallestLagWidth = 1;
 inline constexpr int kLargestLagWidth = 100;
 
-// A sector of azimuths: [azimuth - tolerance, azimuth + tolerance), in degrees clockwise
-// from north (the first row of the grid), modulo 360. A tolerance of 180 is the whole
-// circle: the omnidirectional transiograms.
+// How a direction selects the offsets of pairs.
+enum class DirectionKind {
+  // 2-D input: the azimuths [azimuth - tolerance, azimuth + tolerance), in degrees clockwise
+  // from north (the first row of the grid), modulo 360. A tolerance of 180 is the whole
+  // circle (in 3-D input: every offset): the omnidirectional transiograms.
+  sector,
+  // 3-D input: the offsets (east, north, up) within tolerance degrees of the unit vector
+  // (sin az cos dip, cos az cos dip, -sin dip); dip runs from -90 (straight up) to 90
+  // (straight down, to deeper layers and lower z). The edge is in (1e-9 degrees of slack).
+  cone,
+  // 3-D input: the cone of azimuth 0 and dip 90, named: p_ij(h) is the chance of class j at
+  // depth h below class i.
+  vertical,
+  // 3-D input: the offsets whose elevation angle (asin of |up| / distance) is at most
+  // tolerance degrees, upward and downward: the omnidirectional transiograms of the
+  // horizontal plane.
+  horizontal,
+};
+
 struct Direction {
   double azimuth = 0;
   double tolerance = 180;
+  double dip = 0;  // cones only
+  DirectionKind kind = DirectionKind::sector;
 };
+
+// The 3-D directions: a cone, the vertical cone (0, 90) and the horizontal plane.
+Direction coneDirection(double azimuth, double dip, double tolerance);
+Direction verticalDirection(double tolerance);
+Direction horizontalDirection(double tolerance);
+
+// The unit of a result's distances, lag width and lag centres: grid cells (grids of square
+// or cubic cells), or the map units of the coordinates or of the cell spacing (point sets,
+// grids whose spacing differs between axes).
+enum class DistanceUnit { cells, mapUnits };
 
 struct EstimateOptions {
   int width = 1;                               // the lag width in cell widths, 1..100
@@ -49,6 +77,10 @@ struct TransiogramCounts {
   std::vector<int64_t> classCells;    // [class - 1]
   int64_t validCells = 0;             // cells with data, codes above the classes included
   int mapLagCount = 0;                // every lag of the counted map (consoleLagCount); 0: unknown
+  // Above 0: the lag width as a real number (point sets, spacings in map units); width is
+  // then its whole value when it is whole, else 0. 0: the width is width.
+  double realWidth = 0;
+  DistanceUnit distanceUnit = DistanceUnit::cells;
 };
 
 class Transiograms {
@@ -63,13 +95,19 @@ class Transiograms {
 
   int classCount() const noexcept { return classCount_; }
   int lagCount() const noexcept { return lagCount_; }
+  // The lag width when it is a whole number, else 0 (see lagWidth).
   int width() const noexcept { return width_; }
+  // The lag width in the distance unit, whole or not.
+  double lagWidth() const noexcept { return lagWidth_; }
+  DistanceUnit distanceUnit() const noexcept { return distanceUnit_; }
   int directionCount() const noexcept { return static_cast<int>(directions_.size()); }
   // Directions are numbered from 0, in the order given.
   Direction direction(int direction) const;
   // As the result files print it: lag * width - width / 2 in integers.
   int lagCentre(int lag) const;
-  // The mean distance of the lag's pairs, in cell widths; NaN without pairs.
+  // The centre in the distance unit: lagCentre for a whole width, else (lag - 0.5) width.
+  double lagCentreDistance(int lag) const;
+  // The mean distance of the lag's pairs in the distance unit; NaN without pairs.
   double meanDistance(int lag, int direction = 0) const;
   // The cells of class k over the valid cells.
   double proportion(int classCode) const;
@@ -100,6 +138,8 @@ class Transiograms {
   int classCount_ = 0;
   int lagCount_ = 0;
   int width_ = 0;
+  double lagWidth_ = 0;
+  DistanceUnit distanceUnit_ = DistanceUnit::cells;
   std::vector<Direction> directions_;
   std::vector<int64_t> pairs_;
   std::vector<int64_t> fromPairs_;

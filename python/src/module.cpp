@@ -28,6 +28,7 @@
 #endif
 #include "figure_model.hpp"
 #include "result_arrays.hpp"
+#include "spatial_arguments.hpp"
 #include "vesculan/files.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -182,6 +183,44 @@ Transiograms estimateFromArray(CellSource source, const EstimateArguments& argum
           return estimateTile(grid, arguments.tile->first, arguments.tile->second, withProgress);
         }
         return estimate(grid, withProgress);
+      });
+}
+
+using CodeArray = py::array_t<int32_t, py::array::c_style | py::array::forcecast>;
+using CoordinateArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using HoleArray = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
+
+// A 3-D (layers, rows, columns) or 2-D (rows, columns) array of codes, no data already 0.
+Transiograms estimateSpacedArray(const CodeArray& cells, int classCount,
+                                 SpacedEstimateOptions options, const py::object& progress) {
+  const std::span<const int32_t> codes(cells.data(), static_cast<size_t>(cells.size()));
+  auto count = [&](const std::function<bool(double)>& callback) {
+    options.progress = callback;
+    if (cells.ndim() == 3) {
+      const LayeredGrid grid = LayeredGrid::fromCells(
+          static_cast<int>(cells.shape(0)), static_cast<int>(cells.shape(1)),
+          static_cast<int>(cells.shape(2)), classCount, codes);
+      return estimateSpaced(grid, options);
+    }
+    const Grid grid = Grid::fromCells(static_cast<int>(cells.shape(1)),
+                                      static_cast<int>(cells.shape(0)), classCount, codes);
+    return estimateSpaced(grid, options);
+  };
+  return countWithoutGil<Transiograms>(progress, count);
+}
+
+Transiograms estimatePointArrays(const CoordinateArray& coordinates, const CodeArray& codes,
+                                 const std::optional<HoleArray>& holes,
+                                 PointEstimateOptions options, const py::object& progress) {
+  PointSet points;
+  points.dimensions = static_cast<int>(coordinates.shape(1));
+  points.coordinates = {coordinates.data(), static_cast<size_t>(coordinates.size())};
+  points.codes = {codes.data(), static_cast<size_t>(codes.size())};
+  if (holes) points.holes = {holes->data(), static_cast<size_t>(holes->size())};
+  return countWithoutGil<Transiograms>(
+      progress, [&](const std::function<bool(double)>& callback) {
+        options.progress = callback;
+        return estimatePoints(points, options);
       });
 }
 
@@ -411,6 +450,19 @@ py::dict countArraysOf(const Transiograms& result) {
     directions.append(py::make_tuple(sector.azimuth, sector.tolerance));
   }
   counts["directions"] = directions;
+  bool spatial = result.distanceUnit() == DistanceUnit::mapUnits || result.width() == 0;
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    spatial = spatial || result.direction(direction).kind != DirectionKind::sector;
+  }
+  if (spatial) {
+    py::list shapes;
+    for (int direction = 0; direction < result.directionCount(); ++direction) {
+      shapes.append(tupleOf(result.direction(direction)));
+    }
+    counts["direction_shapes"] = shapes;
+    counts["lag_width"] = result.lagWidth();
+    counts["in_map_units"] = result.distanceUnit() == DistanceUnit::mapUnits;
+  }
   counts["pairs"] = arrayOf(result.pairCounts());
   counts["distance_sums"] = arrayOf(result.distanceSums());
   counts["lag_pairs"] = arrayOf(result.lagPairCounts());
@@ -428,6 +480,13 @@ Transiograms fromCountArrays(const py::dict& counts) {
   for (const auto& [azimuth, tolerance] :
        counts["directions"].cast<std::vector<std::pair<double, double>>>()) {
     built.directions.push_back(Direction{azimuth, tolerance});
+  }
+  if (counts.contains("direction_shapes")) {
+    built.directions =
+        directionsOf(counts["direction_shapes"].cast<std::vector<DirectionTuple>>());
+    built.realWidth = counts["lag_width"].cast<double>();
+    built.distanceUnit =
+        counts["in_map_units"].cast<bool>() ? DistanceUnit::mapUnits : DistanceUnit::cells;
   }
   built.pairs = vectorOf<int64_t>(counts["pairs"]);
   built.distanceSums = vectorOf<double>(counts["distance_sums"]);
@@ -534,6 +593,42 @@ PYBIND11_MODULE(_core, module) {
       py::arg("threads"), py::arg("memory_budget") = 0,
       "Counts the tile at the top left of a block of cells (the tile and its halo to the "
       "south and east): the pairs whose bounding box has its north-west corner in the tile.");
+  module.def(
+      "estimate_spaced",
+      [](CodeArray cells, int classCount, double width, int maxLag,
+         std::vector<DirectionTuple> directions, std::tuple<double, double, double> spacing,
+         int threads, py::object progress) {
+        vesculan::SpacedEstimateOptions options;
+        options.width = width;
+        options.maxLag = maxLag;
+        options.directions = directionsOf(directions);
+        options.spacing = {std::get<0>(spacing), std::get<1>(spacing), std::get<2>(spacing)};
+        options.threads = threads;
+        return estimateSpacedArray(cells, classCount, std::move(options), progress);
+      },
+      py::arg("cells"), py::arg("class_count"), py::arg("width"), py::arg("max_lag"),
+      py::arg("directions"), py::arg("spacing"), py::arg("threads"), py::arg("progress"),
+      "Counts a 3-D (layers, rows, columns) or 2-D int32 array with a spacing per axis "
+      "(dz, dy, dx); no data as 0.");
+  module.def(
+      "estimate_points",
+      [](CoordinateArray coordinates, CodeArray codes, std::optional<HoleArray> holes,
+         int classCount, double width, int maxLag, std::vector<DirectionTuple> directions,
+         const std::string& holePairs, int threads, py::object progress) {
+        if (coordinates.ndim() != 2) throw py::value_error("coordinates must be (n, 2) or (n, 3)");
+        vesculan::PointEstimateOptions options;
+        options.width = width;
+        options.maxLag = maxLag;
+        options.directions = directionsOf(directions);
+        options.classCount = classCount;
+        options.holePairs = holePairsNamed(holePairs);
+        options.threads = threads;
+        return estimatePointArrays(coordinates, codes, holes, std::move(options), progress);
+      },
+      py::arg("coordinates"), py::arg("codes"), py::arg("holes"), py::arg("class_count"),
+      py::arg("width"), py::arg("max_lag"), py::arg("directions"), py::arg("hole_pairs"),
+      py::arg("threads"), py::arg("progress"),
+      "Counts the transiograms of points (n, 2) or (n, 3) with int32 codes, no data as 0.");
   module.def(
       "write_file",
       [](const std::filesystem::path& path, const py::bytes& data) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "spatial_arguments.hpp"
 #include "vesculan/figure.hpp"
 
 namespace vesculan::python {
@@ -82,9 +83,15 @@ py::dict resultArrays(const Transiograms& result, bool withDirectionAxis) {
     lagCentres.mutable_data()[lag] = result.lagCentre(static_cast<int>(lag + 1));
   }
   py::list directionList;
+  py::list directionShapes;
   for (py::ssize_t direction = 0; direction < directions; ++direction) {
     const Direction sector = result.direction(static_cast<int>(direction));
     directionList.append(py::make_tuple(sector.azimuth, sector.tolerance));
+    directionShapes.append(tupleOf(sector));
+  }
+  py::array_t<double> centreDistances(lags);
+  for (py::ssize_t lag = 0; lag < lags; ++lag) {
+    centreDistances.mutable_data()[lag] = result.lagCentreDistance(static_cast<int>(lag + 1));
   }
 
   py::dict arrays;
@@ -98,6 +105,10 @@ py::dict resultArrays(const Transiograms& result, bool withDirectionAxis) {
   arrays["valid_cells"] = result.validCells();
   arrays["width"] = result.width();
   arrays["directions"] = std::move(directionList);
+  arrays["direction_shapes"] = std::move(directionShapes);
+  arrays["lag_width"] = result.lagWidth();
+  arrays["in_map_units"] = result.distanceUnit() == DistanceUnit::mapUnits;
+  arrays["lag_centre_distances"] = std::move(centreDistances);
   return arrays;
 }
 

@@ -14,16 +14,18 @@ The count runs in the C++ library, on every core and without the GIL.
 from . import _core
 from ._errors import Error, ErrorCode
 from ._estimate import (FittedModel, LagMap, Transiograms, console_lag_count, default_max_lag,
-                        lag_map, read_sample_file, tile_halo, tile_transiograms, transiograms)
+                        lag_map, point_transiograms, read_sample_file, tile_halo,
+                        tile_transiograms, transiograms)
+from ._spatial import Direction
 from ._raster import Raster, read_raster
 
 __version__ = _core.library_version()
 
 # Shown as vesculan.Error and so on, where they are meant to be used from.
-for _public in (Error, ErrorCode, Raster, Transiograms):
+for _public in (Direction, Error, ErrorCode, Raster, Transiograms):
     _public.__module__ = __name__
 del _public
 
 __all__ = ["Error", "ErrorCode", "FittedModel", "LagMap", "Raster", "lag_map", "Transiograms", "read_raster",
            "read_sample_file", "tile_halo", "tile_transiograms", "transiograms", "__version__",
-           "default_max_lag", "console_lag_count"]
+           "default_max_lag", "console_lag_count", "Direction", "point_transiograms"]

@@ -7,6 +7,15 @@ import numpy.typing as npt
 
 _Path = Union[str, PathLike[str]]
 _Direction = Union[float, Tuple[float, float]]
+_SpaceDirection = Union["Direction", str, Tuple[float, float], Tuple[float, float, float]]
+
+class Direction:
+    azimuth: float
+    dip: float
+    tolerance: float
+    def __init__(self, azimuth: float, dip: float = 0.0, tolerance: float = 22.5) -> None: ...
+    @property
+    def label(self) -> str: ...
 
 __version__: str
 
@@ -65,14 +74,15 @@ class Transiograms:
     probabilities: npt.NDArray[np.float64]
     pairs: npt.NDArray[np.int64]
     from_pairs: npt.NDArray[np.int64]
-    lag_centres: npt.NDArray[np.int64]
+    lag_centres: npt.NDArray[Any]
     mean_distances: npt.NDArray[np.float64]
     proportions: npt.NDArray[np.float64]
     class_cells: npt.NDArray[np.int64]
     valid_cells: int
     classes: npt.NDArray[np.int64]
-    width: int
-    directions: Optional[Tuple[Tuple[float, float], ...]]
+    width: Union[int, float]
+    in_map_units: bool
+    directions: Optional[Tuple[Any, ...]]
     def to_csv(self, path: _Path, cell_size: Optional[float] = None) -> None: ...
     def to_dataframe(self, cell_size: Optional[float] = None) -> Any: ...
     def to_svg(self, path: _Path, *, classes: Optional[Sequence[int]] = None,
@@ -101,13 +111,24 @@ class Transiograms:
                 names: Optional[Sequence[Optional[str]]] = None) -> Any: ...
 
 def transiograms(cells: Union[npt.NDArray[np.integer[Any]], np.ma.MaskedArray[Any, Any]],
-                 width: int = 1, *, class_count: Optional[int] = None,
+                 width: float = 1, *, spacing: Union[float, Sequence[float], None] = None,
+                 class_count: Optional[int] = None,
                  nodata: Union[int, Sequence[int], None] = (0, -9999),
                  max_lag: Union[int, str, None] = None,
-                 directions: Optional[Sequence[_Direction]] = None, tolerance: float = 22.5,
+                 directions: Optional[Sequence[Union[_Direction, _SpaceDirection]]] = None,
+                 tolerance: float = 22.5,
                  threads: Optional[int] = None,
                  progress: Union[bool, Callable[[float], object]] = False,
                  memory_budget: Optional[int] = None) -> Transiograms: ...
+
+def point_transiograms(coordinates: npt.ArrayLike, classes: npt.ArrayLike, width: float, *,
+                       max_lag: int,
+                       directions: Optional[Sequence[Union[_Direction, _SpaceDirection]]] = None,
+                       tolerance: float = 22.5, holes: Optional[npt.ArrayLike] = None,
+                       hole_pairs: str = "all", class_count: Optional[int] = None,
+                       nodata: Union[int, Sequence[int], None] = (0, -9999),
+                       threads: Optional[int] = None,
+                       progress: Union[bool, Callable[[float], object]] = False) -> Transiograms: ...
 
 def tile_halo(max_lag: int, width: int = 1) -> int: ...
 

@@ -11,6 +11,7 @@ from . import _figure
 from . import _tidy
 from ._errors import Error, ErrorCode
 from ._progress import TerminalProgress
+from . import _spatial
 
 _LARGEST_WIDTH = 100
 # The largest numbers the library's calls take: a C int, a size in bytes, a cell's code.
@@ -47,16 +48,23 @@ class Transiograms:
         self._estimate = estimate
         arrays = estimate.arrays(with_direction_axis=directional)
         self._directions = tuple((float(a), float(t)) for a, t in arrays["directions"])
-        self.directions = self._directions if directional else None
+        self._shapes = tuple(tuple(shape) for shape in arrays["direction_shapes"])
+        self.in_map_units = bool(arrays["in_map_units"])
+        spatial = any(shape[0] != "sector" for shape in self._shapes)
+        self.directions = ((tuple(_spatial.public_direction(s) for s in self._shapes)
+                            if spatial else self._directions) if directional else None)
         self.pairs = arrays["pairs"]
         self.from_pairs = arrays["from_pairs"]
         self.probabilities = arrays["probabilities"]
         self.mean_distances = arrays["mean_distances"]
-        self.lag_centres = arrays["lag_centres"]
+        whole_width = int(arrays["width"]) > 0
+        self.lag_centres = (arrays["lag_centres"] if whole_width and not self.in_map_units
+                            else arrays["lag_centre_distances"])
         self.proportions = arrays["proportions"]
         self.class_cells = arrays["class_cells"]
         self.valid_cells = int(arrays["valid_cells"])
-        self.width = int(arrays["width"])
+        self.width = (int(arrays["width"]) if whole_width and not self.in_map_units
+                      else float(arrays["lag_width"]))
         self.classes = np.arange(1, len(self.proportions) + 1, dtype=np.int64)
 
     def __reduce__(self):
@@ -64,7 +72,7 @@ class Transiograms:
         return Transiograms, (self._estimate, self.directions is not None)
 
     def __repr__(self):
-        return ("<vesculan.Transiograms: %d classes, %d lags of width %d, %s>" %
+        return ("<vesculan.Transiograms: %d classes, %d lags of width %s, %s>" %
                 (len(self.classes), len(self.lag_centres), self.width,
                  "omnidirectional" if self.directions is None
                  else "%d directions" % len(self.directions)))
@@ -455,15 +463,21 @@ def _reported_lags(max_lag, shape, width):
     return _integer("max_lag", max_lag, 1, others=', None or "all"')
 
 
-def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
-                 directions=None, tolerance=22.5, threads=None, progress=False,
+def transiograms(cells, width=1, *, spacing=None, class_count=None, nodata=(0, -9999),
+                 max_lag=None, directions=None, tolerance=22.5, threads=None, progress=False,
                  memory_budget=None):
     """Counts the experimental transiograms of a categorical grid.
 
     Args:
         cells: a 2-D integer numpy array of class codes, rows first, the first row north
             (any integer dtype, any memory order), or a masked array whose mask marks cells
-            without data.
+            without data. A 3-D array (layers, rows, columns), layer 0 the top, is a voxel
+            model: max_lag is then required and directions are 3-D (see
+            point_transiograms); codes above class_count are valid but not reported.
+        spacing: the cell size per axis, a number or one value per axis in the array's
+            axis order ((dz, dy, dx), (dy, dx)). Where it differs between axes, distances,
+            width and lag centres are in map units (width may then be any number above 0);
+            where it is the same (the default), in cells.
         width: the lag width in cell widths, 1 to 100: lag L holds the pairs at
             distances d with L - 0.99 <= d / width < L + 0.01.
         class_count: the number of classes K; the codes are 1..K. Default: the largest code
@@ -499,6 +513,13 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
         library failure (such as a job beyond the memory budget), KeyboardInterrupt when
         Ctrl-C stops the count (within about a second). The GIL is released while counting.
     """
+    dimensions = np.ndim(cells)
+    if dimensions == 3 or (dimensions == 2 and spacing is not None and
+                           len(set(_spatial.spacing_of(spacing, 2)[1:])) > 1):
+        return _spaced_transiograms(cells, width, dimensions, spacing=spacing,
+                                    class_count=class_count, nodata=nodata, max_lag=max_lag,
+                                    directions=directions, tolerance=tolerance,
+                                    threads=threads, progress=progress)
     array, mask = _cell_array(cells)
     width = _integer("width", width, 1, _LARGEST_WIDTH)
     if class_count is not None:
@@ -511,6 +532,91 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
     estimate = _count(progress, lambda callback: _core.estimate(
         array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
         thread_count, callback, budget, max_lag_given))
+    return Transiograms(estimate, directional=directions is not None)
+
+
+def _real_width(width):
+    if isinstance(width, (bool, np.bool_)) or not isinstance(width, numbers.Real) or \
+            not np.isfinite(width) or width <= 0:
+        raise ValueError("width must be a number above 0, not %r" % (width,))
+    return float(width)
+
+
+def _spaced_transiograms(cells, width, dimensions, *, spacing, class_count, nodata, max_lag,
+                         directions, tolerance, threads, progress):
+    """3-D grids and 2-D grids of rectangular cells."""
+    if max_lag is None and dimensions == 3:
+        raise ValueError("max_lag is required for a 3-D grid")
+    if dimensions == 2 and max_lag is None:
+        max_lag = default_max_lag(np.shape(cells), 1)
+    max_lag = _integer("max_lag", max_lag, 1)
+    if class_count is not None:
+        class_count = _integer("class_count", class_count, 1)
+    codes, class_count = _spatial.coded(cells, _no_data_values(nodata), class_count, "cells")
+    shapes = (_spatial.direction_shapes(directions, tolerance) if dimensions == 3 else
+              [("sector", a, 0.0, t) for a, t in _direction_sectors(directions, tolerance)])
+    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+    steps = _spatial.spacing_of(spacing, dimensions)
+    estimate = _count(progress, lambda callback: _core.estimate_spaced(
+        codes, class_count, _real_width(width), max_lag, shapes, steps, thread_count,
+        callback))
+    return Transiograms(estimate, directional=directions is not None)
+
+
+def point_transiograms(coordinates, classes, width, *, max_lag, directions=None,
+                       tolerance=22.5, holes=None, hole_pairs="all", class_count=None,
+                       nodata=(0, -9999), threads=None, progress=False):
+    """Counts the experimental transiograms of scattered points or boreholes.
+
+    Args:
+        coordinates: (n, 2) x, y or (n, 3) x, y, z coordinates (east, north, up) in map
+            units.
+        classes: (n,) integer class codes; the nodata values mark points without data, codes
+            above class_count are valid but not reported.
+        width: the lag width in map units, above 0: lag L holds the pairs at distances d
+            with L - 0.99 <= d / width < L + 0.01; coinciding points are in no lag.
+        max_lag: report lags 1..max_lag (required).
+        directions: None for every pair. 2-D points take azimuths and (azimuth, tolerance)
+            pairs as vesculan.transiograms; 3-D points vesculan.Direction cones, (azimuth,
+            dip) and (azimuth, dip, tolerance) tuples, "vertical" (the cone (0, 90): from a
+            sample to the samples below it) and "horizontal" (every pair whose elevation
+            angle is at most the tolerance, either way).
+        tolerance: the tolerance in degrees of the entries that give none.
+        holes: (n,) hole ids (any integers), for hole_pairs.
+        hole_pairs: "all" (every pair), "within" (pairs of one hole) or "between" (pairs of
+            different holes).
+        class_count, nodata, threads, progress: as for vesculan.transiograms.
+
+    Returns:
+        Transiograms in map units; counts and mean distances are the same bit for bit for
+        any thread count.
+    """
+    points = np.ascontiguousarray(coordinates, dtype=np.float64)
+    if points.ndim != 2 or points.shape[1] not in (2, 3):
+        raise ValueError("coordinates must be an (n, 2) or (n, 3) array, not shape %s"
+                         % (points.shape,))
+    if class_count is not None:
+        class_count = _integer("class_count", class_count, 1)
+    codes, class_count = _spatial.coded(classes, _no_data_values(nodata), class_count,
+                                        "classes")
+    if codes.shape != (points.shape[0],):
+        raise ValueError("classes must hold one code per point (%d), not shape %s"
+                         % (points.shape[0], codes.shape))
+    hole_ids = None
+    if holes is not None:
+        hole_ids = np.ascontiguousarray(holes)
+        if hole_ids.dtype.kind not in "iu":
+            _, hole_ids = np.unique(hole_ids, return_inverse=True)
+        hole_ids = np.ascontiguousarray(hole_ids, dtype=np.int64).reshape(-1)
+        if hole_ids.shape != (points.shape[0],):
+            raise ValueError("holes must hold one id per point")
+    max_lag = _integer("max_lag", max_lag, 1)
+    shapes = (_spatial.direction_shapes(directions, tolerance) if points.shape[1] == 3 else
+              [("sector", a, 0.0, t) for a, t in _direction_sectors(directions, tolerance)])
+    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+    estimate = _count(progress, lambda callback: _core.estimate_points(
+        points, codes, hole_ids, class_count, _real_width(width), max_lag, shapes,
+        str(hole_pairs), thread_count, callback))
     return Transiograms(estimate, directional=directions is not None)
 
 

@@ -6,6 +6,7 @@ import math
 import numpy as np
 
 from . import _core
+from . import _spatial
 
 # The library's columns of the table, in order.
 COLUMNS = tuple(_core.tidy_csv_columns())
@@ -28,7 +29,7 @@ def tidy_columns(result, cell_size=None):
     lag_index = np.tile(np.arange(lags), count * classes * classes)
     mean_distance = mean_distances[direction_index, lag_index]
     columns = {
-        "direction": [("omni" if _is_omnidirectional(t) else a) for a, t in directions
+        "direction": [_spatial.tidy_label(shape) for shape in result._shapes
                       for _ in range(rows_per_direction)],
         "tolerance": np.repeat(np.array([math.nan if _is_omnidirectional(t) else t
                                          for _, t in directions], dtype=np.float64),
@@ -38,7 +39,8 @@ def tidy_columns(result, cell_size=None):
         "lag": lag_index + 1,
         "h": result.lag_centres[lag_index],
         "mean_distance": mean_distance,
-        "distance": (mean_distance * cell_size if cell_size is not None
+        "distance": (mean_distance if result.in_map_units
+                     else mean_distance * cell_size if cell_size is not None
                      else np.full(mean_distance.shape, math.nan)),
         "pairs": pairs.reshape(-1),
         "from_pairs": np.broadcast_to(from_pairs[:, :, None, :],

@@ -24,6 +24,10 @@ class DirectionSectors {
   int32_t directionCount() const noexcept { return static_cast<int32_t>(sectors_.size()); }
   // Whether offset (dc, dr), not (0, 0), lies in the direction's sector.
   bool contains(int32_t direction, int64_t dc, int64_t dr) const noexcept;
+  // The same for a real offset east and north (not both 0), as between scattered points.
+  bool containsEastNorth(int32_t direction, double east, double north) const noexcept;
+  // Bit d set for each direction d (of the first 64) that holds the offset.
+  uint64_t membersEastNorth(double east, double north) const noexcept;
   // Every direction holds every offset (all of them are whole circles).
   bool allWholeCircles() const noexcept;
 
@@ -32,6 +36,12 @@ class DirectionSectors {
   struct Edge {
     double degrees = 0;
     int32_t octant = -1;  // -1: not on a multiple of 45 degrees
+    // Another edge: the octant it lies in, its unit vector (east, north), and whether it
+    // lies so close to a multiple of 45 degrees that only the azimuth decides near it.
+    int32_t within = 0;
+    double east = 0;
+    double north = 0;
+    bool nearOctantEdge = false;
   };
   struct Sector {
     bool wholeCircle = false;
@@ -42,6 +52,10 @@ class DirectionSectors {
 
   static Edge makeEdge(double degrees) noexcept;
   static bool atOrPast(const Edge& edge, int32_t octant, double azimuth) noexcept;
+  // The same decision, the azimuth computed (into azimuth, when below 0) only for offsets
+  // within a hair of the edge: elsewhere the octant or the side of the edge's line decides.
+  static bool atOrPastOf(const Edge& edge, int32_t octant, double east, double north,
+                         double& azimuth) noexcept;
 
   std::vector<Sector> sectors_;
 };
@@ -50,5 +64,8 @@ class DirectionSectors {
 int32_t azimuthOctant(int64_t dc, int64_t dr) noexcept;
 // The azimuth of offset (dc, dr) in degrees, in [0, 360).
 double azimuthDegrees(int64_t dc, int64_t dr) noexcept;
+// The same for a real offset east and north (not both 0).
+int32_t eastNorthOctant(double east, double north) noexcept;
+double eastNorthAzimuth(double east, double north) noexcept;
 
 }  // namespace vesculan

@@ -8,6 +8,11 @@ namespace vesculan {
 // Lag number of distance d (cell widths) at width lagWidth: d / lagWidth + kLagBinOffset,
 // truncated toward zero. lagWidth must not be 0.
 int32_t lagIndex(double distance, int32_t lagWidth) noexcept;
+// The same for a real width above 0 (in the distance's unit); a lag past the int32 range
+// is given as INT32_MAX.
+int32_t lagIndex(double distance, double lagWidth) noexcept;
+// Every distance of lags 1..lagCount lies below this one: (lagCount + 1 - offset) lagWidth.
+double lagReach(int32_t lagCount, double lagWidth) noexcept;
 
 // The distance between the centres of the first and the last cell of the grid, divided by
 // the width and rounded to the nearest integer (halves away from zero). lagWidth must not

@@ -64,7 +64,7 @@ SeriesPoint estimatePoint(const Transiograms& result, int from, int to, int lag,
   SeriesPoint point;
   point.lag = lag;
   const double mean = result.meanDistance(lag, direction);
-  point.distance = std::isfinite(mean) ? mean : static_cast<double>(result.lagCentre(lag));
+  point.distance = std::isfinite(mean) ? mean : result.lagCentreDistance(lag);
   point.probability = result.probability(from, to, lag, direction);
   point.fromPairs = result.fromPairs(from, lag, direction);
   return point;
@@ -119,6 +119,15 @@ std::string unitSymbol(std::string_view unit) {
 
 std::string directionName(const Direction& direction) {
   if (direction.tolerance == 180) return "omnidirectional";
+  const std::string tolerance = " \u00b1 " + formatNumber(direction.tolerance) + "\u00b0";
+  switch (direction.kind) {
+    case DirectionKind::vertical: return "vertical" + tolerance;
+    case DirectionKind::horizontal: return "horizontal" + tolerance;
+    case DirectionKind::cone:
+      return "azimuth " + formatNumber(direction.azimuth) + "\u00b0 dip " +
+             formatNumber(direction.dip) + "\u00b0" + tolerance;
+    default: break;
+  }
   return "azimuth " + formatNumber(direction.azimuth) + "\u00b0 \u00b1 " +
          formatNumber(direction.tolerance) + "\u00b0";
 }

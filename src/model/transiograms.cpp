@@ -31,7 +31,16 @@ Transiograms TransiogramsBuilder::build(TransiogramCounts&& counts) {
   Transiograms result;
   result.classCount_ = counts.classCount;
   result.lagCount_ = counts.lagCount;
-  result.width_ = counts.width;
+  if (counts.realWidth > 0) {
+    const double whole = std::floor(counts.realWidth);
+    const bool isWhole = whole == counts.realWidth && whole <= 1e9;
+    result.width_ = isWhole ? static_cast<int>(whole) : 0;
+    result.lagWidth_ = counts.realWidth;
+  } else {
+    result.width_ = counts.width;
+    result.lagWidth_ = counts.width;
+  }
+  result.distanceUnit_ = counts.distanceUnit;
   result.directions_ = std::move(counts.directions);
   result.pairs_ = std::move(counts.pairs);
   result.distanceSums_ = std::move(counts.distanceSums);
@@ -57,11 +66,14 @@ Transiograms Transiograms::fromCounts(TransiogramCounts counts) {
 Transiograms& Transiograms::operator+=(const Transiograms& other) {
   bool sameDirections = directions_.size() == other.directions_.size();
   for (size_t index = 0; sameDirections && index < directions_.size(); ++index) {
-    sameDirections = directions_[index].azimuth == other.directions_[index].azimuth &&
-                     directions_[index].tolerance == other.directions_[index].tolerance;
+    const Direction& own = directions_[index];
+    const Direction& added = other.directions_[index];
+    sameDirections = own.azimuth == added.azimuth && own.tolerance == added.tolerance &&
+                     own.dip == added.dip && own.kind == added.kind;
   }
   if (classCount_ != other.classCount_ || lagCount_ != other.lagCount_ ||
-      width_ != other.width_ || !sameDirections) {
+      width_ != other.width_ || lagWidth_ != other.lagWidth_ ||
+      distanceUnit_ != other.distanceUnit_ || !sameDirections) {
     throw makeError(Failure::resultsNotMergeable,
                     "cannot merge results of " + std::to_string(other.classCount_) + " classes, " +
                         std::to_string(other.lagCount_) + " lags, width " +
@@ -97,6 +109,13 @@ int Transiograms::lagCentre(int lag) const {
   if (lag == 0) return 0;
   const int64_t centre = static_cast<int64_t>(lag) * width_ - width_ / 2;
   return static_cast<int>(centre);
+}
+
+double Transiograms::lagCentreDistance(int lag) const {
+  if (width_ > 0) return lagCentre(lag);
+  if (lag < 0 || lag > lagCount_) refuseIndex("lag", lag, 0, lagCount_);
+  if (lag == 0) return 0;
+  return (lag - 0.5) * lagWidth_;
 }
 
 size_t Transiograms::lagIndex(int lag, int direction) const {

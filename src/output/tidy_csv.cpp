@@ -21,6 +21,8 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
   piece.reserve(kCsvPieceBytes + 512);
   piece.append(kTidyCsvHeader);
   CsvLine line(piece);
+  const bool wholeWidth = result.width() > 0;
+  const bool inMapUnits = result.distanceUnit() == DistanceUnit::mapUnits;
   for (int direction = 0; direction < result.directionCount(); ++direction) {
     const Direction sector = result.direction(direction);
     const bool omnidirectional = sector.tolerance == 180;
@@ -30,7 +32,16 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
       if (omnidirectional) {
         fields.text("omni,");
       } else {
-        fields.real(sector.azimuth);
+        switch (sector.kind) {
+          case DirectionKind::cone:
+            fields.real(sector.azimuth);
+            fields.text("/");
+            fields.real(sector.dip);
+            break;
+          case DirectionKind::vertical: fields.text("vertical"); break;
+          case DirectionKind::horizontal: fields.text("horizontal"); break;
+          default: fields.real(sector.azimuth);
+        }
         fields.comma();
         fields.real(sector.tolerance);
       }
@@ -48,11 +59,20 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
           line.comma();
           line.integer(lag);
           line.comma();
-          line.integer(result.lagCentre(lag));
+          if (wholeWidth) {
+            line.integer(result.lagCentre(lag));
+          } else {
+            line.real(result.lagCentreDistance(lag));
+          }
           line.comma();
           if (lagHasPairs) line.real(meanDistance);
           line.comma();
-          if (lagHasPairs && cellSize) line.real(meanDistance * *cellSize);
+          // A result in map units needs no cell size to be in map units.
+          if (lagHasPairs && inMapUnits) {
+            line.real(meanDistance);
+          } else if (lagHasPairs && cellSize) {
+            line.real(meanDistance * *cellSize);
+          }
           line.comma();
           line.integer(result.pairs(from, to, lag, direction));
           line.comma();

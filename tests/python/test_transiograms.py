@@ -141,7 +141,8 @@ def test_every_input_form_gives_the_same_counts():
 
 
 @pytest.mark.parametrize("cells, options, message", [
-    (np.ones((2, 3, 4), dtype=np.int32), {}, r"2-D array .* not 3-D"),
+    (np.ones((2, 3, 4), dtype=np.int32), {}, r"max_lag is required for a 3-D grid"),
+    (np.ones((2, 2, 3, 4), dtype=np.int32), {}, r"2-D array .* not 4-D"),
     (np.ones(5, dtype=np.int32), {}, r"2-D array .* not 1-D"),
     (np.ones((3, 3)), {}, r"integer class codes, not float64"),
     (np.ones((3, 3), dtype=bool), {}, r"integer class codes, not bool"),
