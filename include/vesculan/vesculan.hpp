@@ -17,6 +17,8 @@
 #include "vesculan/models.hpp"
 #include "vesculan/open_files.hpp"
 #include "vesculan/result_files.hpp"
+#include "vesculan/simulation.hpp"
+#include "vesculan/spatial_markov_model.hpp"
 #include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"
 #include "vesculan/transiograms.hpp"
