@@ -41,6 +41,9 @@ struct SimulationOptions {
 // kLargestClassCount, a cancelled drawing (6607).
 std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int rows,
                               const SimulationOptions& options);
+// The same into out, realizations x rows x columns codes (which need not be initialised).
+void simulate(const SpatialMarkovModel& model, int columns, int rows,
+              const SimulationOptions& options, std::span<int32_t> out);
 
 struct ClassFrequencies {
   std::vector<float> frequencies;    // classCount x cells: the share of realizations per class

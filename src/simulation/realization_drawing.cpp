@@ -61,11 +61,14 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
   // The path: per level, coarsest first, the level's cells in random order.
   const int coarsest = grid.coarsestLevel;
   std::vector<std::vector<uint32_t>> levels(static_cast<size_t>(2 * coarsest) + 1);
-  for (int row = 0; row < rows; ++row)
+  for (int row = 0; row < rows; ++row) {
+    if (control.stop.load(std::memory_order_relaxed)) return false;
     for (int column = 0; column < columns; ++column) {
       const size_t cell = static_cast<size_t>(row) * columns + column;
-      if (grid.toDraw[cell]) levels[stageOf(column, row, coarsest)].push_back(static_cast<uint32_t>(cell));
+      if (grid.toDraw[cell])
+        levels[stageOf(column, row, coarsest)].push_back(static_cast<uint32_t>(cell));
     }
+  }
 
   const std::vector<float>& proportions = tables.proportions();
   std::vector<double> weights(static_cast<size_t>(K));
@@ -78,7 +81,10 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
   };
 
   for (std::vector<uint32_t>& path : levels) {
-    for (size_t i = path.size(); i > 1; --i) std::swap(path[i - 1], path[random.below(i)]);
+    for (size_t i = path.size(); i > 1; --i) {
+      std::swap(path[i - 1], path[random.below(i)]);
+      if ((i & 0xFFFF) == 0 && control.stop.load(std::memory_order_relaxed)) return false;
+    }
     for (const uint32_t cell : path) {
       const int row = static_cast<int>(cell / static_cast<uint32_t>(columns));
       const int column = static_cast<int>(cell - static_cast<uint32_t>(row) * columns);

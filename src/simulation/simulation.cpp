@@ -36,6 +36,17 @@ std::string cellName(size_t cell, int columns) {
 
 std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int rows,
                               const SimulationOptions& options) {
+  if (columns < 1 || rows < 1 || options.realizations < 1) {
+    simulate(model, columns, rows, options, {});  // refuses the arguments
+    return {};
+  }
+  std::vector<int32_t> drawn(static_cast<size_t>(columns) * rows * options.realizations);
+  simulate(model, columns, rows, options, drawn);
+  return drawn;
+}
+
+void simulate(const SpatialMarkovModel& model, int columns, int rows,
+              const SimulationOptions& options, std::span<int32_t> drawn) {
   if (columns < 1 || rows < 1 || columns > kLargestGridSide || rows > kLargestGridSide)
     throw makeError(Failure::gridOutOfRange, "simulate: a grid of " + std::to_string(columns) +
                                                  " x " + std::to_string(rows) + " cells");
@@ -56,6 +67,8 @@ std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int 
   if (total / cellCount != static_cast<size_t>(options.realizations) ||
       total > (size_t{1} << 40))
     refuse("too many cells in all realizations");
+  if (drawn.size() != total)
+    refuse("room for " + std::to_string(drawn.size()) + " codes, not " + std::to_string(total));
 
   std::vector<uint8_t> known(cellCount, 0);
   std::vector<uint8_t> toDraw(cellCount, 1);
@@ -85,7 +98,6 @@ std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int 
     shortestLength = std::min(shortestLength, weighted / sides[a]);
   }
   const RealizationGrid grid{columns, rows, known, toDraw, coarsestLatticeLevel(shortestLength)};
-  std::vector<uint8_t> drawn(total);
   const int threads = std::min(options.threads > 0 ? options.threads : usableCoreCount(),
                                options.realizations);
   DrawingControl control;
@@ -96,13 +108,16 @@ std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int 
   std::exception_ptr failure;
   auto work = [&] {
     try {
+      // One realization is drawn on class bytes, which keep the neighbour searches in cache.
+      std::vector<uint8_t> classes(cellCount);
       while (!control.stop.load()) {
         const int k = nextRealization.fetch_add(1);
         if (k >= options.realizations) break;
-        const std::span<uint8_t> out(drawn.data() + static_cast<size_t>(k) * cellCount,
-                                     cellCount);
-        if (!drawRealization(tables, grid, options.seed, static_cast<uint64_t>(k), control, out))
+        if (!drawRealization(tables, grid, options.seed, static_cast<uint64_t>(k), control,
+                             classes))
           break;
+        std::copy(classes.begin(), classes.end(),
+                  drawn.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(k) * cellCount));
       }
     } catch (...) {
       const std::lock_guard lock(mutex);
@@ -155,7 +170,6 @@ std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int 
     throw makeError(Failure::outOfMemory, "simulate: cannot start the drawing threads");
   if (cancelled) throw makeError(Failure::countCancelled, "simulate: cancelled");
   if (options.progress) options.progress(1.0);
-  return std::vector<int32_t>(drawn.begin(), drawn.end());
 }
 
 ClassFrequencies classFrequencies(std::span<const int32_t> realizations, int64_t cellCount,
