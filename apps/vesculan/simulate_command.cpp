@@ -74,9 +74,8 @@ MapCells readMapCells(const std::string& path, const char* role) {
         throw CliFailure("the " + std::string(role) + " '" + path + "' holds the value " +
                          std::to_string(value) + " at column " +
                          std::to_string(i % map.columns + 1) + ", row " +
-                         std::to_string(i / map.columns + 1) +
-                         ", which is no class code (1 to " + std::to_string(kLargestClassCount) +
-                         ")");
+                         std::to_string(i / map.columns + 1) + ", which is no class code (1 to " +
+                         std::to_string(kLargestClassCount) + ")");
       map.codes[i] = static_cast<int32_t>(value);
     }
     map.georeference.geoTransform = band.description().geoTransform;
@@ -191,8 +190,8 @@ void runSimulateCommand(const SimulateArguments& arguments) {
         throw CliFailure("the conditioning '" + *arguments.conditioning + "' has class " +
                          std::to_string(conditioning[i]) + " at column " +
                          std::to_string(i % grid.columns + 1) + ", row " +
-                         std::to_string(i / grid.columns + 1) + ", and the model's classes are 1.." +
-                         std::to_string(K));
+                         std::to_string(i / grid.columns + 1) +
+                         ", and the model's classes are 1.." + std::to_string(K));
       if (conditioning[i] != 0 && !mask.empty() && !mask[i]) conditioning[i] = 0;
     }
   }
@@ -202,8 +201,9 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   SimulationOptions options;
   if (model->unit() == RateUnit::mapUnit) {
     if (!grid.cellWidth || !grid.cellHeight)
-      throw CliFailure("the model's rates are per map unit, and the grid has no cell size; "
-                       "give --cell-size (with --shape) or a georeferenced --like raster");
+      throw CliFailure(
+          "the model's rates are per map unit, and the grid has no cell size; "
+          "give --cell-size (with --shape) or a georeferenced --like raster");
     options.cellWidth = eastUnit = *grid.cellWidth;
     options.cellHeight = northUnit = *grid.cellHeight;
   }
@@ -230,18 +230,17 @@ void runSimulateCommand(const SimulateArguments& arguments) {
       classFrequencies(realizations, static_cast<int64_t>(cells), K);
 
   const std::vector<std::string> files = {"realizations.tif", "frequencies.tif",
-                                          "most-frequent.tif", "realizations.svg",
-                                          "summary.json"};
+                                          "most-frequent.tif", "realizations.svg", "summary.json"};
 #ifdef VESCULAN_READS_RASTERS
   try {
     writeGeoTiff(staging.stagedPath(files[0]), grid.columns, grid.rows, arguments.realizations,
                  realizations, grid.georeference, 0);
     staging.addWrittenOutput(files[0]);
-    writeGeoTiff(staging.stagedPath(files[1]), grid.columns, grid.rows, K,
-                 frequencies.frequencies, grid.georeference);
+    writeGeoTiff(staging.stagedPath(files[1]), grid.columns, grid.rows, K, frequencies.frequencies,
+                 grid.georeference);
     staging.addWrittenOutput(files[1]);
-    writeGeoTiff(staging.stagedPath(files[2]), grid.columns, grid.rows, 1,
-                 frequencies.mostFrequent, grid.georeference, 0);
+    writeGeoTiff(staging.stagedPath(files[2]), grid.columns, grid.rows, 1, frequencies.mostFrequent,
+                 grid.georeference, 0);
     staging.addWrittenOutput(files[2]);
   } catch (const Error& error) {
     throw CliFailure(error.what());
@@ -250,10 +249,10 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   throw CliFailure("this vesculan writes no rasters (it was built without GDAL)");
 #endif
   stopIfInterrupted();
-  staging.writeOutput(files[3],
-                      simulationFigureSvg({grid.columns, grid.rows, K, arguments.realizations,
-                                           realizations, frequencies.frequencies,
-                                           frequencies.mostFrequent}));
+  staging.writeOutput(
+      files[3],
+      simulationFigureSvg({grid.columns, grid.rows, K, arguments.realizations, realizations,
+                           frequencies.frequencies, frequencies.mostFrequent}));
 
   JsonWriter json;
   json.beginObject();

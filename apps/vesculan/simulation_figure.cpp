@@ -47,7 +47,8 @@ Panel panelFor(int columns, int rows) {
   panel.stride = std::max(1, (std::max(columns, rows) + kFigureMapCells - 1) / kFigureMapCells);
   panel.shownColumns = (columns + panel.stride - 1) / panel.stride;
   panel.shownRows = (rows + panel.stride - 1) / panel.stride;
-  panel.cellPixels = static_cast<double>(kPanelSide) / std::max(panel.shownColumns, panel.shownRows);
+  panel.cellPixels =
+      static_cast<double>(kPanelSide) / std::max(panel.shownColumns, panel.shownRows);
   panel.width = panel.cellPixels * panel.shownColumns;
   panel.height = panel.cellPixels * panel.shownRows;
   return panel;

@@ -46,7 +46,7 @@ void simulate(const SpatialMarkovModel& model, int columns, int rows,
               const SimulationOptions& options, std::span<int32_t> out);
 
 struct ClassFrequencies {
-  std::vector<float> frequencies;    // classCount x cells: the share of realizations per class
+  std::vector<float> frequencies;     // classCount x cells: the share of realizations per class
   std::vector<int32_t> mostFrequent;  // cells: the most frequent class, ties to the lower
                                       // code; 0 where no realization has data
 };

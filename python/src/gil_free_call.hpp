@@ -44,8 +44,9 @@ class PendingException {
 // released, so it takes the GIL for the signal check and the Python callback. A cancelled
 // count comes back as KeyboardInterrupt, a Python exception of the callback as itself.
 template <typename Result>
-inline Result countWithoutGil(const py::object& progress,
-                       const std::function<Result(const std::function<bool(double)>&)>& count) {
+inline Result countWithoutGil(
+    const py::object& progress,
+    const std::function<Result(const std::function<bool(double)>&)>& count) {
   PendingException pending;
   const bool reportsProgress = !progress.is_none();
   const std::function<bool(double)> callback = [&](double share) {

@@ -89,19 +89,18 @@ void bindSimulation(py::module_& module) {
   py::class_<SpatialMarkovModel>(module, "SpatialMarkovModel",
                                  "A spatial Markov chain model: class proportions and one rate "
                                  "matrix per principal axis (east, north), or one for all.")
-      .def(py::init(&makeModel), py::arg("axis_rates"), py::arg("proportions"),
-           py::arg("unit"))
+      .def(py::init(&makeModel), py::arg("axis_rates"), py::arg("proportions"), py::arg("unit"))
       .def_property_readonly("class_count", &SpatialMarkovModel::classCount)
       .def_property_readonly("isotropic", &SpatialMarkovModel::isotropic)
       .def_property_readonly(
           "unit", [](const SpatialMarkovModel& m) { return std::string(rateUnitName(m.unit())); },
           "\"cell\" (rates per cell width) or \"map_unit\" (per unit of the map).")
-      .def_property_readonly(
-          "proportions",
-          [](const SpatialMarkovModel& m) {
-            const auto p = m.proportions();
-            return py::array_t<double>(static_cast<py::ssize_t>(p.size()), p.data());
-          })
+      .def_property_readonly("proportions",
+                             [](const SpatialMarkovModel& m) {
+                               const auto p = m.proportions();
+                               return py::array_t<double>(static_cast<py::ssize_t>(p.size()),
+                                                          p.data());
+                             })
       .def_property_readonly(
           "rates",
           [](const SpatialMarkovModel& m) {
@@ -146,8 +145,8 @@ void bindSimulation(py::module_& module) {
       .def("json_text", &SpatialMarkovModel::toJson, "The model as JSON text.")
       .def("__repr__", [](const SpatialMarkovModel& m) {
         return "SpatialMarkovModel(classes=" + std::to_string(m.classCount()) +
-               (m.isotropic() ? ", isotropic" : ", east and north") + ", unit=" +
-               rateUnitName(m.unit()) + ")";
+               (m.isotropic() ? ", isotropic" : ", east and north") +
+               ", unit=" + rateUnitName(m.unit()) + ")";
       });
   module.def("read_markov_model", &SpatialMarkovModel::readJson, py::arg("path"));
   module.def(
@@ -160,8 +159,7 @@ void bindSimulation(py::module_& module) {
              py::arg("cell_width"), py::arg("cell_height"), py::arg("conditioning"),
              py::arg("mask"), py::arg("realizations"), py::arg("seed"), py::arg("threads"),
              py::arg("progress"));
-  module.def("class_frequencies", &frequenciesOf, py::arg("realizations"),
-             py::arg("class_count"));
+  module.def("class_frequencies", &frequenciesOf, py::arg("realizations"), py::arg("class_count"));
 }
 
 }  // namespace vesculan::python

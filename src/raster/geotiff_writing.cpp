@@ -1,12 +1,12 @@
 // GeoTIFFs written through GDAL: the bands in one go, the georeference of the raster they
 // are made like.
 
+#include <cpl_error.h>
+#include <gdal_priv.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
-
-#include <cpl_error.h>
-#include <gdal_priv.h>
 
 #include "model/failure_report.hpp"
 #include "vesculan/raster.hpp"
@@ -29,10 +29,9 @@ class QuietWriting {
 [[noreturn]] void refuseWriting(const std::filesystem::path& path, const std::string& what) {
   const std::string message = CPLGetLastErrorMsg();
   const bool full = message.find("No space") != std::string::npos || errno == ENOSPC;
-  throw makeFailureReport(full ? Failure::diskFull : Failure::writeDenied, ErrorOperation::write,
-                          path.string(),
-                          "cannot write '" + path.string() + "': " + what +
-                              (message.empty() ? "" : ": " + message));
+  throw makeFailureReport(
+      full ? Failure::diskFull : Failure::writeDenied, ErrorOperation::write, path.string(),
+      "cannot write '" + path.string() + "': " + what + (message.empty() ? "" : ": " + message));
 }
 
 void write(const std::filesystem::path& path, int64_t columns, int64_t rows, int bands,
@@ -40,10 +39,10 @@ void write(const std::filesystem::path& path, int64_t columns, int64_t rows, int
            std::optional<double> noData) {
   if (columns < 1 || rows < 1 || bands < 1 || columns > INT32_MAX || rows > INT32_MAX ||
       size != static_cast<size_t>(columns) * rows * bands)
-    throw makeError(Failure::argumentOutOfRange,
-                    "a GeoTIFF of " + std::to_string(bands) + " bands of " +
-                        std::to_string(columns) + " x " + std::to_string(rows) + " cells and " +
-                        std::to_string(size) + " values");
+    throw makeError(Failure::argumentOutOfRange, "a GeoTIFF of " + std::to_string(bands) +
+                                                     " bands of " + std::to_string(columns) +
+                                                     " x " + std::to_string(rows) + " cells and " +
+                                                     std::to_string(size) + " values");
   const QuietWriting quiet;
   CPLErrorReset();
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
@@ -68,9 +67,9 @@ void write(const std::filesystem::path& path, int64_t columns, int64_t rows, int
     GDALRasterBand* raster = dataset->GetRasterBand(band);
     if (noData) failed |= raster->SetNoDataValue(*noData) != CE_None;
     auto* bytes = static_cast<unsigned char*>(const_cast<void*>(data)) + bandBytes * (band - 1);
-    failed |= raster->RasterIO(GF_Write, 0, 0, static_cast<int>(columns),
-                               static_cast<int>(rows), bytes, static_cast<int>(columns),
-                               static_cast<int>(rows), type, 0, 0) != CE_None;
+    failed |=
+        raster->RasterIO(GF_Write, 0, 0, static_cast<int>(columns), static_cast<int>(rows), bytes,
+                         static_cast<int>(columns), static_cast<int>(rows), type, 0, 0) != CE_None;
   }
   dataset->FlushCache();
   GDALClose(dataset);

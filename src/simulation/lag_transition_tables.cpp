@@ -16,8 +16,7 @@ constexpr double kInformativeDistance = 1e-4;
 }  // namespace
 
 LagTransitionTables::LagTransitionTables(const SpatialMarkovModel& model, double cellWidth,
-                                         double cellHeight, int largestColumnLag,
-                                         int largestRowLag)
+                                         double cellHeight, int largestColumnLag, int largestRowLag)
     : classCount_(model.classCount()) {
   const size_t K = static_cast<size_t>(classCount_);
   const std::span<const double> p = model.proportions();

@@ -65,7 +65,8 @@ SpatialMarkovModel ownLayout(const JsonNode& root, std::string_view name) {
     axes.push_back(matrixOf(rates, name, "rates"));
   }
   std::vector<double> proportions;
-  if (root.member("proportions")) proportions = numbersOf(root.member("proportions"), name, "proportions");
+  if (root.member("proportions"))
+    proportions = numbersOf(root.member("proportions"), name, "proportions");
   return SpatialMarkovModel(std::move(axes), std::move(proportions), unit);
 }
 
@@ -105,8 +106,10 @@ SpatialMarkovModel fitLayout(const JsonNode& root, std::string_view name) {
     axes.push_back(matrixOf(north->member(ratesKey), name, "the north fit's " + ratesKey));
     first = east;
   } else {
-    refuseText(name, "fits of several directions need one at azimuth 90 (east) and one at 0 "
-                     "(north); the azimuths are " + azimuths);
+    refuseText(name,
+               "fits of several directions need one at azimuth 90 (east) and one at 0 "
+               "(north); the azimuths are " +
+                   azimuths);
   }
   std::vector<double> proportions;
   if (const JsonNode* shared = root.member("proportions"))
@@ -154,10 +157,9 @@ SpatialMarkovModel SpatialMarkovModel::readJson(const std::filesystem::path& pat
   switch (content.outcome) {
     case WholeFileOutcome::read: break;
     case WholeFileOutcome::cannotOpen:
-      throw makeFailureReport(content.error == ENOENT ? Failure::openNotFound
-                                                      : Failure::openAccessDenied,
-                              ErrorOperation::open, path.string(),
-                              path.string() + ": cannot be opened");
+      throw makeFailureReport(
+          content.error == ENOENT ? Failure::openNotFound : Failure::openAccessDenied,
+          ErrorOperation::open, path.string(), path.string() + ": cannot be opened");
     case WholeFileOutcome::isFolder:
       throw makeFailureReport(Failure::openAccessDenied, ErrorOperation::open, path.string(),
                               path.string() + " is a folder");
@@ -195,8 +197,10 @@ std::string SpatialMarkovModel::toJson() const {
     for (int k = 1; k <= classCount_; ++k) {
       if (k > 1) out += ", ";
       const double length = meanLength(static_cast<PrincipalAxis>(a), k);
-      if (std::isfinite(length)) appendNumber(out, length);
-      else out += "null";
+      if (std::isfinite(length))
+        appendNumber(out, length);
+      else
+        out += "null";
     }
     out += "]";
   }
@@ -240,8 +244,9 @@ SpatialMarkovModel SpatialMarkovModel::fromFits(
     axes.push_back(ratesOf(*north));
     first = east;
   } else {
-    refuseText("fits", "fits of several directions need one at azimuth 90 (east) and one at 0 "
-                       "(north)");
+    refuseText("fits",
+               "fits of several directions need one at azimuth 90 (east) and one at 0 "
+               "(north)");
   }
   if (proportions.empty())
     for (int k = 1; k <= first->classCount(); ++k)

@@ -64,8 +64,7 @@ void simulate(const SpatialMarkovModel& model, int columns, int rows,
            std::to_string(cellCount));
   const int K = model.classCount();
   const size_t total = cellCount * static_cast<size_t>(options.realizations);
-  if (total / cellCount != static_cast<size_t>(options.realizations) ||
-      total > (size_t{1} << 40))
+  if (total / cellCount != static_cast<size_t>(options.realizations) || total > (size_t{1} << 40))
     refuse("too many cells in all realizations");
   if (drawn.size() != total)
     refuse("room for " + std::to_string(drawn.size()) + " codes, not " + std::to_string(total));
@@ -97,9 +96,13 @@ void simulate(const SpatialMarkovModel& model, int columns, int rows,
       weighted += model.proportions()[k - 1] * model.meanLength(static_cast<PrincipalAxis>(a), k);
     shortestLength = std::min(shortestLength, weighted / sides[a]);
   }
-  const RealizationGrid grid{columns, rows, known, toDraw, coarsestLatticeLevel(shortestLength)};
-  const int threads = std::min(options.threads > 0 ? options.threads : usableCoreCount(),
-                               options.realizations);
+  const int coarsest = coarsestLatticeLevel(shortestLength);
+  // The cells next to known ones are drawn first, each from its known neighbour before
+  // cells drawn without regard to it stand around it.
+  const std::vector<uint8_t> besideKnown = cellsBesideKnown(known, toDraw, columns, rows, 1);
+  const RealizationGrid grid{columns, rows, known, toDraw, coarsest, besideKnown};
+  const int threads =
+      std::min(options.threads > 0 ? options.threads : usableCoreCount(), options.realizations);
   DrawingControl control;
   std::atomic<int> nextRealization{0};
   std::mutex mutex;

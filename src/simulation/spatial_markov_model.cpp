@@ -153,7 +153,8 @@ std::vector<double> SpatialMarkovModel::adjoint(std::span<const double> rates) c
   std::vector<double> result(K * K, 0.0);
   for (size_t j = 0; j < K; ++j)
     for (size_t k = 0; k < K; ++k)
-      if (proportions_[j] > 0) result[j * K + k] = rates[k * K + j] * proportions_[k] / proportions_[j];
+      if (proportions_[j] > 0)
+        result[j * K + k] = rates[k * K + j] * proportions_[k] / proportions_[j];
   // A class of proportion 0 never occurs; its row keeps the original rates.
   for (size_t j = 0; j < K; ++j)
     if (!(proportions_[j] > 0))

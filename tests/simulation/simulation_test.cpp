@@ -1,15 +1,16 @@
+#include "vesculan/simulation.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "simulation/reversible_test_model.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/models.hpp"
-#include "vesculan/simulation.hpp"
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan {
@@ -136,7 +137,8 @@ TEST(Simulation, LeavesCellsOutsideTheMaskWithoutData) {
   std::vector<uint8_t> mask(columns * rows, 1);
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column)
-      if ((column - 20) * (column - 20) + (row - 15) * (row - 15) < 64) mask[row * columns + column] = 0;
+      if ((column - 20) * (column - 20) + (row - 15) * (row - 15) < 64)
+        mask[row * columns + column] = 0;
   SimulationOptions options;
   options.mask = mask;
   options.realizations = 3;
@@ -214,9 +216,9 @@ TEST(ClassFrequencies, CountsOverTheRealizationsWithData) {
                                              2, 2, 0, 3,  //
                                              1, 3, 0, -9999};
   const ClassFrequencies result = classFrequencies(realizations, 4, 3);
-  const std::vector<float> expected = {2.f / 3, 0, 0, 0,         //
-                                       1.f / 3, 2.f / 3, 0, 0,   //
-                                       0, 1.f / 3, 0, 1};
+  const std::vector<float> expected = {2.f / 3, 0,       0, 0,  //
+                                       1.f / 3, 2.f / 3, 0, 0,  //
+                                       0,       1.f / 3, 0, 1};
   ASSERT_EQ(result.frequencies.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(result.frequencies[i], expected[i]);
   EXPECT_EQ(result.mostFrequent, (std::vector<int32_t>{1, 2, 0, 3}));

@@ -1,14 +1,15 @@
+#include "vesculan/spatial_markov_model.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "simulation/reversible_test_model.hpp"
 #include "vesculan/error.hpp"
-#include "vesculan/spatial_markov_model.hpp"
 
 namespace vesculan {
 namespace {
@@ -37,8 +38,8 @@ TEST(SpatialMarkovModel, AlongAnAxisTakesThatAxissRates) {
   expectNear(model.ratesAlong(std::vector<double>{0, 0.5}), {north.begin(), north.end()}, 1e-15);
   for (int k = 1; k <= 4; ++k) {
     EXPECT_NEAR(model.meanLength(PrincipalAxis::east, k), testing::kTestEastLengths[k - 1], 1e-9);
-    EXPECT_NEAR(model.meanLength(PrincipalAxis::north, k),
-                testing::kTestEastLengths[k - 1] / 2, 1e-9);
+    EXPECT_NEAR(model.meanLength(PrincipalAxis::north, k), testing::kTestEastLengths[k - 1] / 2,
+                1e-9);
   }
 }
 
@@ -102,7 +103,8 @@ TEST(SpatialMarkovModel, TransitionProbabilitiesFormASemigroup) {
   // Far away the classes follow the proportions.
   const std::vector<double> far = model.transitionProbabilities(direction, 500);
   for (int i = 0; i < K; ++i)
-    for (int j = 0; j < K; ++j) EXPECT_NEAR(entry(far, K, i, j), testing::kTestProportions[j], 1e-9);
+    for (int j = 0; j < K; ++j)
+      EXPECT_NEAR(entry(far, K, i, j), testing::kTestProportions[j], 1e-9);
 }
 
 struct RefusalCase {
