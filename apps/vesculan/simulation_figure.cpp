@@ -29,8 +29,11 @@ std::string classColour(int32_t code) {
 
 std::string number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
+  // Pixels to a tenth suffice.
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string shown = text;
+  if (shown.ends_with(".0")) shown.resize(shown.size() - 2);
+  return shown;
 }
 
 struct Panel {
@@ -133,6 +136,17 @@ std::string simulationFigureSvg(const SimulationFigureData& data) {
            "</text>\n";
     keyX += 70;
   }
+  // The frequencies' scale.
+  keyX += 20;
+  svg += "<text x=\"" + number(keyX) + "\" y=\"" + number(keyY + 10) +
+         "\" font-family=\"sans-serif\" font-size=\"11\">frequency 0</text>\n";
+  keyX += 66;
+  for (int step = 0; step <= 10; ++step) {
+    svg += "<rect x=\"" + number(keyX + step * 12) + "\" y=\"" + number(keyY) +
+           "\" width=\"12\" height=\"12\" fill=\"" + lagMapColour(step / 10.0) + "\"/>";
+  }
+  svg += "<text x=\"" + number(keyX + 136) + "\" y=\"" + number(keyY + 10) +
+         "\" font-family=\"sans-serif\" font-size=\"11\">1</text>\n";
   svg += "</svg>\n";
   return svg;
 }
