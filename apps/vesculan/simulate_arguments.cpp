@@ -128,8 +128,11 @@ Options:
                          data stay no data) and its georeference
   --shape COLUMNS,ROWS   a grid of that size instead, every cell mapped
   --cell-size S          with --shape: the side of a cell in the model's map units
-  --conditioning FILE    a raster or sample file of the grid's size: its cells with data
-                         keep their class in every realization
+  --conditioning FILE    a raster or sample file of the grid's size, whose cells with data
+                         keep their class in every realization, or a point table (.csv
+                         with the columns x, y and class; map coordinates with a
+                         georeferenced --like, else cell widths from the top-left
+                         corner, y south), each point snapped to the cell holding it
   --realizations N       how many (default 1)
   --seed S               realization k is drawn from (S, k) alone (default 0)
   --threads N            the cores to draw on (default: every core)

@@ -1,6 +1,7 @@
 #include "simulate_command.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "json_writer.hpp"
 #include "loaded_map.hpp"
 #include "output_staging.hpp"
+#include "point_table_reader.hpp"
 #include "sample_map_reader.hpp"
 #include "simulation_figure.hpp"
 #include "vesculan/error.hpp"
@@ -177,7 +179,16 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   stopIfInterrupted();
 
   std::vector<int32_t> conditioning;
-  if (arguments.conditioning) {
+  if (arguments.conditioning && looksLikePointTable(*arguments.conditioning)) {
+    std::optional<std::array<double, 6>> geoTransform;
+#ifdef VESCULAN_READS_RASTERS
+    geoTransform = grid.georeference.geoTransform;
+#endif
+    conditioning =
+        readPointTable(*arguments.conditioning, grid.columns, grid.rows, K, geoTransform);
+    for (size_t i = 0; i < conditioning.size(); ++i)
+      if (!mask.empty() && !mask[i]) conditioning[i] = 0;
+  } else if (arguments.conditioning) {
     MapCells known = readMapCells(*arguments.conditioning, "conditioning");
     if (known.columns != grid.columns || known.rows != grid.rows)
       throw CliFailure("the conditioning '" + *arguments.conditioning + "' has " +

@@ -99,3 +99,25 @@ def test_a_failed_run_leaves_the_earlier_outputs(vesculan_command, tmp_path):
                  "20,10", "--conditioning", conditioning, "--output", tmp_path / "sim", "-q")
     assert failed.returncode == 1 and "class 9" in failed.stderr
     assert {path.name: path.read_bytes() for path in (tmp_path / "sim").iterdir()} == before
+
+
+def test_points_of_a_table_are_snapped_to_their_cells(vesculan_command, tmp_path):
+    vesculan.markov_model(EAST).to_json(tmp_path / "model.json")
+    (tmp_path / "points.csv").write_text("id,x,y,class\na,0.5,0.5,2\nb,12.9,3.1,3\nc,12.2,3.7,3\n")
+    done = run(vesculan_command, "simulate", "--model", tmp_path / "model.json", "--shape",
+               "20,10", "--conditioning", tmp_path / "points.csv", "--realizations", 4,
+               "--output", tmp_path / "sim", "-q")
+    assert done.returncode == 0, done.stderr
+    cells = bands(tmp_path / "sim" / "realizations.tif")[0]
+    assert np.all(cells[:, 0, 0] == 2) and np.all(cells[:, 3, 12] == 3)
+    summary = json.loads((tmp_path / "sim" / "summary.json").read_text())
+    assert summary["grid"]["conditioning_cells"] == 2
+    (tmp_path / "clash.csv").write_text("x,y,class\n12.9,3.1,3\n12.2,3.7,1\n")
+    clash = run(vesculan_command, "simulate", "--model", tmp_path / "model.json", "--shape",
+                "20,10", "--conditioning", tmp_path / "clash.csv", "--output", tmp_path / "c")
+    assert clash.returncode == 1
+    assert "clash.csv:3" in clash.stderr and "on line 2" in clash.stderr
+    (tmp_path / "outside.csv").write_text("x,y,class\n25,3,1\n")
+    outside = run(vesculan_command, "simulate", "--model", tmp_path / "model.json", "--shape",
+                  "20,10", "--conditioning", tmp_path / "outside.csv", "--output", tmp_path / "c")
+    assert outside.returncode == 1 and "outside the grid" in outside.stderr
