@@ -69,6 +69,15 @@ def _azimuth_and_fit(entry):
         return float(entry[0]), entry[1]
     azimuth = getattr(entry, "azimuth", None)
     if azimuth is None:
+        # A fit that knows its direction as a (azimuth, tolerance) pair or a mapping.
+        direction = getattr(entry, "direction", None)
+        if isinstance(direction, dict):
+            azimuth = direction.get("azimuth")
+        elif isinstance(direction, (tuple, list)) and len(direction) == 2:
+            azimuth = direction[0]
+        else:
+            azimuth = getattr(direction, "azimuth", None)
+    if azimuth is None:
         raise ValueError("each fit must name its direction: a fit with an azimuth attribute "
                          "or an (azimuth, fit) pair")
     return float(azimuth), entry
