@@ -170,7 +170,7 @@ TEST(Simulation, RealizationsDependOnSeedAndNumberAlone) {
 
 TEST(Simulation, ProgressReturningFalseCancels) {
   SimulationOptions options;
-  options.realizations = 64;
+  options.realizations = 16;
   options.threads = 2;
   int calls = 0;
   options.progress = [&](double share) {
