@@ -12,6 +12,9 @@ namespace {
 
 // Beyond this distance from the proportions a known cell is taken into account.
 constexpr double kInformativeDistance = 1e-4;
+// The memory one direction's table may take: many classes of long mean lengths reach less
+// far.
+constexpr size_t kLargestTableBytes = size_t{64} << 20;
 
 }  // namespace
 
@@ -32,6 +35,8 @@ LagTransitionTables::LagTransitionTables(const SpatialMarkovModel& model, double
     if (cellStep.columns != 0) largest = std::min(largest, largestColumnLag);
     if (cellStep.rows != 0) largest = std::min(largest, largestRowLag);
     largest = std::max(0, largest);
+    largest = static_cast<int>(std::min<size_t>(static_cast<size_t>(largest),
+                                                kLargestTableBytes / (K * K * sizeof(float))));
     const std::vector<double> first = model.transitionProbabilities(cosines, step);
     std::vector<double> current = first;
     std::vector<double> next(K * K);

@@ -25,7 +25,7 @@ inline constexpr CellStep kCellSteps[kStepDirectionCount] = {{1, 0}, {-1, 0}, {0
 class LagTransitionTables {
  public:
   // cellWidth, cellHeight: the steps east and north in the model's unit; the tables reach at
-  // most largestColumnLag and largestRowLag cells.
+  // most largestColumnLag and largestRowLag cells, and at most 64 MB each.
   LagTransitionTables(const SpatialMarkovModel& model, double cellWidth, double cellHeight,
                       int largestColumnLag, int largestRowLag);
 
