@@ -81,15 +81,14 @@ TEST_F(UnconditionalRealizations, ReproduceTheTransiogramsAlongBothAxes) {
 }
 
 TEST_F(UnconditionalRealizations, GiveBackTheMeanLengthsThroughTheFit) {
-  std::vector<double> lengths(4, 0.0);
-  for (const Transiograms& result : *results_) {
-    FitOptions fit;
-    fit.direction = 0;
-    const MarkovChainModel chain = fitMarkovChain(result, fit);
-    for (int k = 1; k <= 4; ++k) lengths[k - 1] += chain.meanLength(k) / kRealizations;
-  }
+  // One fit to the east transiograms of all realizations, their counts added.
+  Transiograms pooled = results_->front();
+  for (size_t r = 1; r < results_->size(); ++r) pooled += (*results_)[r];
+  FitOptions fit;
+  fit.direction = 0;
+  const MarkovChainModel chain = fitMarkovChain(pooled, fit);
   for (int k = 1; k <= 4; ++k)
-    EXPECT_NEAR(lengths[k - 1], testing::kTestEastLengths[k - 1],
+    EXPECT_NEAR(chain.meanLength(k), testing::kTestEastLengths[k - 1],
                 0.15 * testing::kTestEastLengths[k - 1])
         << k;
 }
