@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,41 @@ std::string createUniqueFolder(const std::string& prefix, int* error) {
 
 int renamePath(const char* from, const char* to) noexcept {
   return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+int lockFolder(const char* folder, bool wait, int* error) noexcept {
+  const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    *error = errno;
+    return -1;
+  }
+  int result = 0;
+  do {
+    result = ::flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    *error = errno;
+    ::close(descriptor);
+    return -1;
+  }
+  *error = 0;
+  return descriptor;
+}
+
+void unlockFolder(int descriptor) noexcept {
+  if (descriptor >= 0) ::close(descriptor);
+}
+
+std::vector<std::string> folderEntryNames(const char* folder) {
+  std::vector<std::string> names;
+  DIR* stream = ::opendir(folder);
+  if (stream == nullptr) return names;
+  while (const dirent* entry = ::readdir(stream)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(stream);
+  return names;
 }
 
 int removeFile(const char* path) noexcept { return ::unlink(path) == 0 ? 0 : errno; }

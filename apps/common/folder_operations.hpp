@@ -32,6 +32,18 @@ int removeFile(const char* path) noexcept;
 // Removes a folder and everything in it. Returns 0 or the first reason met.
 int removeFolderTree(const char* path) noexcept;
 
+// Opens folder and takes an exclusive lock (flock) on it, held until the descriptor is closed
+// and released by the system when the process ends, however it ends. With wait the call
+// waits for a lock another process holds; without, it fails (EWOULDBLOCK). Returns the
+// descriptor, or -1 with the system's reason in *error. A symbolic link is not followed.
+int lockFolder(const char* folder, bool wait, int* error) noexcept;
+
+// Closes a descriptor from lockFolder, which ends the lock.
+void unlockFolder(int descriptor) noexcept;
+
+// The names of the entries of a folder (without . and ..); empty when it cannot be read.
+std::vector<std::string> folderEntryNames(const char* folder);
+
 // The path made absolute against the working folder, with its . and .. resolved in its text.
 std::string absolutePath(const std::string& path);
 

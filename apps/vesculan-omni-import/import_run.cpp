@@ -13,6 +13,7 @@
 #include "vesculan/raster.hpp"
 #include "raster_window_choice.hpp"
 #include "vesculan/error.hpp"
+#include "vesculan/files.hpp"
 #include "replacing_output_file.hpp"
 #include "sample_file_writer.hpp"
 
@@ -28,7 +29,19 @@ void writeStandardOutput(const std::string& text) {
 // The window a sample grid can take: 3000 x 3000 cells.
 constexpr cli::GridCapacity kSampleGridCapacity{kConsoleLargestGridSide, "a sample grid"};
 
+// Neither output takes the place of the raster it is made from.
+void refuseTheRasterAsOutput(const ImportArguments& arguments) {
+  for (const std::string& output :
+       {arguments.outputPath, legendPathFor(arguments.outputPath).string()}) {
+    if (isSameFile(output, arguments.rasterPath)) {
+      throw ImportFailure("cannot write '" + output + "': it is the raster " +
+                          arguments.rasterPath + " being read; choose another file with --output");
+    }
+  }
+}
+
 std::string importRaster(const ImportArguments& arguments) {
+  refuseTheRasterAsOutput(arguments);
   std::optional<RasterBand> opened;
   try {
     opened.emplace(arguments.rasterPath, arguments.bandNumber, arguments.noDataValues);

@@ -19,6 +19,8 @@ ReplacingOutputFile::ReplacingOutputFile(std::filesystem::path target)
     throw ImportFailure("cannot write " + quoted(target_) + ": it is a folder");
   }
   if (const int error = file_.create(target_); error != 0) {
+    std::error_code ignored;
+    if (std::filesystem::exists(target_, ignored)) fail("write", error);
     const std::filesystem::path folder = target_.parent_path();
     throw ImportFailure("cannot create a file in folder " +
                         quoted(folder.empty() ? std::filesystem::path(".") : folder) + ": " +

@@ -18,7 +18,7 @@ void writeLagMapTable(OutputStaging& staging, const LagMap& lagMap) {
   try {
     writeLagMapCsv(lagMap, staging.stagedPath(name));
   } catch (const Error& error) {
-    throw CliFailure("cannot write '" + staging.folder() + "/" + name + "': " + error.what() +
+    throw CliFailure("cannot write '" + staging.shownPath(name) + "': " + error.message() +
                      "; make room or choose another output folder with --output");
   }
   staging.addWrittenOutput(name);

@@ -4,14 +4,28 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vesculan/utf8.hpp"
+
 namespace vesculan {
 
 std::string jsonString(std::string_view text) {
   std::string literal;
   literal.reserve(text.size() + 2);
   literal += '"';
-  for (const char character : text) {
+  for (size_t position = 0; position < text.size(); ++position) {
+    const char character = text[position];
     const auto byte = static_cast<unsigned char>(character);
+    if (byte >= 0x80) {
+      // UTF-8 passes as it is; a byte that is not (of a file name, say) is U+FFFD.
+      const size_t length = utf8SequenceLength(text.substr(position));
+      if (length == 0) {
+        literal += "\\ufffd";
+      } else {
+        literal.append(text.substr(position, length));
+        position += length - 1;
+      }
+      continue;
+    }
     switch (character) {
       case '"':
         literal += "\\\"";
@@ -40,7 +54,7 @@ std::string jsonString(std::string_view text) {
           std::snprintf(escape, sizeof escape, "\\u%04x", byte);
           literal += escape;
         } else {
-          literal += character;  // UTF-8 passes as it is
+          literal += character;
         }
     }
   }

@@ -51,7 +51,8 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-// s as a JSON string literal, quotes included.
+// s as a JSON string literal, quotes included; a byte that is not well-formed UTF-8 is
+// written \ufffd (U+FFFD), so the document is UTF-8 whatever the text.
 std::string jsonString(std::string_view text);
 
 }  // namespace vesculan

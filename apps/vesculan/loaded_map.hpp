@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_failure.hpp"
 #include "command_line.hpp"
 #include "vesculan/grid.hpp"
 
@@ -29,6 +30,10 @@ struct LoadedMap {
 // given). Throws CliFailure with a report that names the file and, where it helps, the
 // line and column.
 LoadedMap loadMap(const TransiogramsArguments& arguments);
+
+// The report for an INPUT that cannot be found: error is the errno of looking it up (0 for
+// a name that does not exist); a loop of symbolic links is said to be one.
+CliFailure inputNotFound(const std::string& path, int error);
 
 // Whether the file's first value reads as an integer, as a sample file's does.
 bool looksLikeSampleFile(const std::string& path);

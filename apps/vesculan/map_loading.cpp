@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -25,15 +26,22 @@ bool looksLikeSampleFile(const std::string& path) {
          start[end] == '\r' || start[end] == '\n' || start[end] == '/';
 }
 
+CliFailure inputNotFound(const std::string& path, int error) {
+  if (error == ELOOP) {
+    return CliFailure("cannot open '" + path +
+                      "': its symbolic links form a loop (or a chain too long to follow); "
+                      "check where they point");
+  }
+  return CliFailure("cannot open '" + path +
+                    "': " + (error != 0 ? std::string(std::strerror(error)) : "no such file") +
+                    "; check the name");
+}
+
 LoadedMap loadMap(const TransiogramsArguments& arguments) {
   const std::string& path = arguments.input;
   int error = 0;
   const platform::PathKind kind = platform::pathKind(path.c_str(), &error);
-  if (kind == platform::PathKind::missing) {
-    throw CliFailure("cannot open '" + path +
-                     "': " + (error != 0 ? std::string(std::strerror(error)) : "no such file") +
-                     "; check the name");
-  }
+  if (kind == platform::PathKind::missing) throw inputNotFound(path, error);
   if (kind == platform::PathKind::folder) {
     throw CliFailure("'" + path + "' is a folder; INPUT is a sample file or a raster");
   }

@@ -22,6 +22,13 @@ void runPlotCommand(const PlotArguments& arguments) {
     throw CliFailure(std::string("cannot draw the figure: ") + error.what());
   }
   const std::string target = arguments.output.value_or(arguments.folder + "/transiograms.svg");
+  for (const char* name : {"transiograms.csv", "summary.json"}) {
+    const std::string input = arguments.folder + "/" + name;
+    if (isSameFile(target, input)) {
+      throw CliFailure("cannot write '" + target + "': it is " + input +
+                       ", which the figure is drawn from; choose another file with --output");
+    }
+  }
   OutputFile file;
   int error = file.create(target);
   if (error == 0) error = file.write(document);

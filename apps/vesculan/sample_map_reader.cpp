@@ -41,6 +41,12 @@ std::optional<OffendingValue> locateOffendingValue(const std::string& path) {
   return findOffendingValue(content.bytes);
 }
 
+// The library's report, which names the file where the failure concerns it.
+CliFailure naming(const std::string& path, const Error& error) {
+  if (!error.fileName().empty()) return CliFailure(error.what());
+  return CliFailure(path + ": " + error.what());
+}
+
 // The report for a failure of the reader: at the value at fault when one can be found.
 CliFailure describeReadFailure(const std::string& path, const Error& error) {
   if (error.operation() == ErrorOperation::open) {
@@ -54,14 +60,14 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
   }
   if (isFailure(error, ErrorCode::gridSideOutOfRange) ||
       isFailure(error, ErrorCode::classCountOutOfRange)) {
-    return CliFailure(path + ": " + error.what());
+    return naming(path, error);
   }
   if (error.operation() == ErrorOperation::read && !isFailure(error, ErrorCode::readFailed)) {
     if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
       return CliFailure(describeOffence(path, *value));
     }
   }
-  return CliFailure(path + ": " + error.what());
+  return naming(path, error);
 }
 
 }  // namespace

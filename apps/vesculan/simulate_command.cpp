@@ -9,6 +9,7 @@
 
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
+#include "earlier_outputs.hpp"
 #include "interrupt_request.hpp"
 #include "json_writer.hpp"
 #include "loaded_map.hpp"
@@ -27,6 +28,10 @@
 
 namespace vesculan::cli {
 namespace {
+
+const std::vector<std::string> kSimulationOutputs = {"realizations.tif", "frequencies.tif",
+                                                     "most-frequent.tif", "realizations.svg",
+                                                     "summary.json"};
 
 // The largest lag of the transiograms measured on each realization.
 constexpr int kLargestMeasuredLag = 64;
@@ -224,7 +229,11 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   options.seed = arguments.seed;
   options.threads = arguments.threads;
 
-  OutputStaging staging(arguments.output);
+  OutputPlan plan;
+  plan.names = kSimulationOutputs;
+  plan.earlier = earlierOutputs(arguments.output);
+  plan.input = arguments.like.value_or(std::string());
+  OutputStaging staging(arguments.output, plan);
   const size_t cells = static_cast<size_t>(grid.columns) * grid.rows;
   std::vector<int32_t> realizations;
   try {
@@ -240,8 +249,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   const ClassFrequencies frequencies =
       classFrequencies(realizations, static_cast<int64_t>(cells), K);
 
-  const std::vector<std::string> files = {"realizations.tif", "frequencies.tif",
-                                          "most-frequent.tif", "realizations.svg", "summary.json"};
+  const std::vector<std::string>& files = kSimulationOutputs;
 #ifdef VESCULAN_READS_RASTERS
   try {
     writeGeoTiff(staging.stagedPath(files[0]), grid.columns, grid.rows, arguments.realizations,

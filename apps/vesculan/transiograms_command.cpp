@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
+#include "earlier_outputs.hpp"
 #include "figure_output.hpp"
 #include "loaded_map.hpp"
 #include "vesculan/tidy_csv.hpp"
@@ -60,7 +62,17 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
                        "; leave --legacy-files out");
     }
     plan.resultFileLags = consoleLagCount(grid, arguments.width);
-    if (plan.resultFileLags > kResultFileMaxLags || plan.resultFileLags < 1) {
+    if (plan.resultFileLags < 1) {
+      // The first and the last cell centre lie less than half a width apart.
+      throw CliFailure("--legacy-files needs at least one lag, and a map of " +
+                       std::to_string(grid.columns()) + " x " + std::to_string(grid.rows()) +
+                       " cells has none at width " + std::to_string(arguments.width) +
+                       (consoleLagCount(grid, kSmallestLagWidth) >= 1
+                            ? "; give a smaller --width or"
+                            : ";") +
+                       " leave --legacy-files out");
+    }
+    if (plan.resultFileLags > kResultFileMaxLags) {
       throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileMaxLags) +
                        " lags, and the map at width " + std::to_string(arguments.width) + " has " +
                        std::to_string(plan.resultFileLags) +
@@ -127,20 +139,39 @@ void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
   } catch (const Error& error) {
     if (error.operation() == ErrorOperation::write || error.operation() == ErrorOperation::open ||
         error.operation() == ErrorOperation::close) {
-      throw CliFailure("cannot write '" + staging.folder() + "/" + error.fileName() +
-                       "': " + error.message() +
+      const std::string name = std::filesystem::path(error.fileName()).filename().string();
+      throw CliFailure("cannot write '" + staging.shownPath(name) + "': " + error.message() +
                        "; make room or choose another output folder with --output");
     }
     throw CliFailure(std::string("cannot write the result files: ") + error.what());
   }
-  for (const char* name :
-       {"VesculanOmni_1.txt", "VesculanOmni_2.txt", "VesculanOmni_3.txt", "VesculanOmni_4.txt"}) {
+  for (int number = 1; number <= kResultFileCount; ++number) {
+    const char* name = resultFileName(number);
     int error = 0;
     if (platform::pathKind(staging.stagedPath(name).c_str(), &error) ==
         platform::PathKind::regularFile) {
       staging.addWrittenOutput(name);
     }
   }
+}
+
+// Every output the run may write, and what it must leave alone.
+OutputPlan planOutputs(const TransiogramsArguments& arguments, const std::string& folder) {
+  OutputPlan plan;
+  plan.names = {"transiograms.csv", "transiograms.svg", "summary.json"};
+  if (arguments.fitModel) plan.names.emplace_back("fit.json");
+  if (arguments.lagMapOffset) {
+    plan.names.emplace_back("lag-map.csv");
+    plan.names.emplace_back("lag-map.svg");
+  }
+  if (arguments.legacyFiles) {
+    for (int number = 1; number <= kResultFileCount; ++number) {
+      plan.names.emplace_back(resultFileName(number));
+    }
+  }
+  plan.earlier = earlierOutputs(folder);
+  plan.input = arguments.input;
+  return plan;
 }
 
 }  // namespace
@@ -156,15 +187,16 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   const auto start = std::chrono::steady_clock::now();
   platform::installInterruptHandler();
   const std::string folder = outputFolderFor(arguments);
-  if (platform::absolutePath(folder) == platform::absolutePath(arguments.input)) {
+  if (platform::absolutePath(folder) == platform::absolutePath(arguments.input) ||
+      isSameFile(folder, arguments.input)) {
     throw CliFailure("the output folder '" + folder +
                      "' is INPUT itself; choose another with --output");
   }
   int error = 0;
   if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
-    throw CliFailure("cannot open '" + arguments.input + "': no such file; check the name");
+    throw inputNotFound(arguments.input, error);
   }
-  OutputStaging staging(folder);
+  OutputStaging staging(folder, planOutputs(arguments, folder));
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();
   if (map.grid.validCellCount() == 0) {

@@ -24,6 +24,12 @@ struct LagMapOptions {
 
 class LagMap {
  public:
+  // The lag map of counts laid out as pairCounts() gives them (a map's counts made again, say
+  // after they travelled between processes). Throws Error for a class count outside
+  // 1..kLargestClassCount, a maximum offset outside 1..kLargestGridSide, a count below 0 or
+  // a number of counts other than classCount^2 (2 maxOffset + 1)^2.
+  static LagMap fromCounts(int classCount, int maxOffset, std::vector<int64_t> pairs);
+
   int classCount() const noexcept { return classCount_; }
   int maxOffset() const noexcept { return maxOffset_; }
   // Offsets: dc = column of the second cell - column of the first (east positive),
@@ -37,7 +43,6 @@ class LagMap {
   std::span<const int64_t> pairCounts() const noexcept { return pairs_; }
 
  private:
-  friend LagMap estimateLagMap(const class Grid& grid, const LagMapOptions& options);
   LagMap() = default;
   size_t index(int from, int to, int dc, int dr) const;
 

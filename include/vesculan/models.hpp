@@ -88,6 +88,7 @@ class BasicModels {
   int classCount() const { return classCount_; }
   double range(int from, int to) const;  // NaN for the row's closing entry
   int closingClass(int from) const;      // the class whose entry closes row `from`; 0 if none
+  double proportion(int classCode) const;  // p_k, the class's proportion the models level off at
   double probability(int from, int to, double h) const;
   double error() const;
   double pairError(int from, int to) const;

@@ -22,4 +22,5 @@
 #include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"
 #include "vesculan/transiograms.hpp"
+#include "vesculan/utf8.hpp"
 #include "vesculan/version.hpp"

@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -21,11 +22,14 @@
 
 #include "gil_free_call.hpp"
 #include "grid_conversion.hpp"
+#include "model_state.hpp"
+#include "picklable.hpp"
 #ifdef VESCULAN_PYTHON_READS_RASTERS
 #include "raster_binding.hpp"
 #endif
 #include "result_arrays.hpp"
 #include "simulation_binding.hpp"
+#include "vesculan/files.hpp"
 #include "vesculan/vesculan.hpp"
 
 namespace py = pybind11;
@@ -171,7 +175,9 @@ FitOptions fitOptionsOf(int direction, std::optional<int> maxLag, bool fixPropor
 }
 
 void bindModels(py::module_& module) {
-  py::class_<MarkovChainModel>(module, "MarkovChainModel", "A fitted continuous-lag Markov chain.")
+  picklable(py::class_<MarkovChainModel>(module, "MarkovChainModel",
+                                         "A fitted continuous-lag Markov chain."),
+            &markovChainState, &markovChainFromState)
       .def_property_readonly("rate_matrix",
                              [](const MarkovChainModel& model) {
                                return classMatrix(model.classCount(), [&](int i, int j) {
@@ -209,7 +215,9 @@ void bindModels(py::module_& module) {
                                [&](int i, int j) { return model.probability(i, j, h); });
           },
           py::arg("h"), "exp(R h) as a (K, K) array.");
-  py::class_<BasicModels>(module, "BasicModels", "Fitted basic models, one range per class pair.")
+  picklable(py::class_<BasicModels>(module, "BasicModels",
+                                    "Fitted basic models, one range per class pair."),
+            &basicModelsState, &basicModelsFromState)
       .def_property_readonly("ranges",
                              [](const BasicModels& model) {
                                return classMatrix(model.classCount(), [&](int i, int j) {
@@ -319,8 +327,9 @@ PYBIND11_MODULE(_core, module) {
     }
   });
 
-  py::class_<vesculan::Transiograms>(module, "Estimate",
-                                     "The library's transiograms of one call.")
+  picklable(py::class_<vesculan::Transiograms>(module, "Estimate",
+                                               "The library's transiograms of one call."),
+            &countArraysOf, &fromCountArrays)
       .def("arrays", &resultArrays, py::arg("with_direction_axis"),
            "The counts and probabilities as numpy arrays (a dict).")
       .def(
@@ -397,6 +406,24 @@ PYBIND11_MODULE(_core, module) {
       "Counts the tile at the top left of a block of cells (the tile and its halo to the "
       "south and east): the pairs whose bounding box has its north-west corner in the tile.");
   module.def(
+      "write_file",
+      [](const std::filesystem::path& path, const py::bytes& data) {
+        const std::string bytes = data;
+        int error = 0;
+        {
+          py::gil_scoped_release withoutGil;
+          error = vesculan::writeOutputFile(path, bytes);
+        }
+        if (error != 0) {
+          errno = error;
+          PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+          throw py::error_already_set();
+        }
+      },
+      py::arg("path"), py::arg("data"),
+      "Writes bytes as the whole file path, as every output of the library is written "
+      "(OSError naming path on failure).");
+  module.def(
       "tidy_csv_columns",
       [] {
         std::vector<std::string> names;
@@ -414,7 +441,8 @@ PYBIND11_MODULE(_core, module) {
              "Every lag of the grid: the console program's lag count.");
   module.def("tile_halo", &vesculan::tileHalo, py::arg("width"), py::arg("max_lag"),
              "The rows and columns a tile's block reaches beyond the tile.");
-  py::class_<vesculan::LagMap>(module, "LagMap", "The library's lag map of one call.")
+  picklable(py::class_<vesculan::LagMap>(module, "LagMap", "The library's lag map of one call."),
+            &lagMapState, &lagMapFromState)
       .def("arrays", &lagMapArrays, "The counts and probabilities as numpy arrays (a dict).")
       .def(
           "write_csv",
@@ -445,6 +473,10 @@ PYBIND11_MODULE(_core, module) {
              "The cells (rows, columns) and class count of a sample file.");
   vesculan::python::bindSimulation(module);
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");
+  // The limits the package checks arguments against before they reach the calls above.
+  module.attr("LARGEST_CLASS_COUNT") = vesculan::kLargestClassCount;
+  module.attr("LARGEST_GRID_SIDE") = vesculan::kLargestGridSide;
+  module.attr("LARGEST_INT") = std::numeric_limits<int>::max();
   module.def("error_codes", &errorCodeMembers,
              "Every member of the library's ErrorCode as (name, value).");
 #ifdef VESCULAN_PYTHON_READS_RASTERS

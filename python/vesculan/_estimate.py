@@ -2,6 +2,7 @@
 
 import numbers
 import operator
+import os
 
 import numpy as np
 
@@ -11,6 +12,10 @@ from ._errors import Error, ErrorCode
 from ._progress import TerminalProgress
 
 _LARGEST_WIDTH = 100
+# The largest numbers the library's calls take: a C int, a size in bytes, a cell's code.
+_LARGEST_INT = _core.LARGEST_INT
+_LARGEST_SIZE = 2 ** 64 - 1
+_CODE_RANGE = (-2 ** 63, 2 ** 63 - 1)
 
 
 class Transiograms:
@@ -53,6 +58,10 @@ class Transiograms:
         self.width = int(arrays["width"])
         self.classes = np.arange(1, len(self.proportions) + 1, dtype=np.int64)
 
+    def __reduce__(self):
+        # Pickled and copied as the library's counts; the arrays follow from them again.
+        return Transiograms, (self._estimate, self.directions is not None)
+
     def __repr__(self):
         return ("<vesculan.Transiograms: %d classes, %d lags of width %d, %s>" %
                 (len(self.classes), len(self.lag_centres), self.width,
@@ -94,9 +103,10 @@ class Transiograms:
         """Draws the transiograms as an SVG figure: one panel per class pair with a curve
         for each direction (a gap where the from-class has no pairs), the proportions as
         dashed lines; with ``cell_size`` the lags are labelled in map units. The figure is
-        written under a temporary name beside ``path`` and then renamed over it."""
+        written as every output is (an existing file replaced only when complete); a failure
+        raises OSError naming ``path``."""
         document = self._estimate.render_svg(None if cell_size is None else float(cell_size))
-        _tidy.replace_file(path, document.encode("utf-8"))
+        _core.write_file(os.fspath(path), document.encode("utf-8"))
 
     def write_result_files(self, folder):
         """Writes the console program's result files ``VesculanOmni_1.txt`` .. into
@@ -185,6 +195,9 @@ class FittedModel:
             self.ranges = fitted.ranges
             self.leaves_unit_interval = fitted.leaves_unit_interval.astype(bool)
 
+    def __reduce__(self):
+        return FittedModel, (self.model, self.direction, self._fitted)
+
     def predict(self, h):
         """The model's transition probabilities at lag distance h (cell widths): a (K, K)
         array for a number, (len(h), K, K) for a sequence."""
@@ -197,18 +210,22 @@ class FittedModel:
             self.model, self.direction, self.error)
 
 
-def _count(progress, call):
-    """Runs call(callback) with the progress callback progress asks for (a callable, a
-    terminal display for True, none for False); the library's argument refusals become
-    ValueError."""
-    display = None
+def _progress_callback(progress):
+    """The callback progress asks for: itself when callable, a terminal display for True,
+    none for False (or None); TypeError for anything else."""
     if callable(progress):
-        callback = progress
-    elif progress:
-        display = TerminalProgress()
-        callback = display
-    else:
-        callback = None
+        return progress
+    if progress is None or isinstance(progress, (bool, np.bool_)):
+        return TerminalProgress() if progress else None
+    raise TypeError("progress must be True (the share counted on standard error), False or a "
+                    "callable taking the share done (0 to 1), not %r" % (progress,))
+
+
+def _count(progress, call):
+    """Runs call(callback) with the progress callback progress asks for (see
+    _progress_callback); the library's argument refusals become ValueError."""
+    callback = _progress_callback(progress)
+    display = callback if isinstance(callback, TerminalProgress) else None
     try:
         return call(callback)
     except Error as failure:
@@ -220,16 +237,33 @@ def _count(progress, call):
             display.finish()
 
 
-def _integer(name, value, smallest, largest=None):
+def _integer(name, value, smallest, largest=_LARGEST_INT, others=""):
+    """value as an int from smallest to largest (by default the largest the library's calls
+    take); ValueError naming the argument and what it may be (others: the values it may be
+    besides these numbers, as words) for anything else."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (numbers.Integral,
                                                                       np.integer)):
-        raise ValueError("%s must be an integer, not %r" % (name, value))
+        raise ValueError("%s must be an integer%s, not %r" % (name, others, value))
     value = operator.index(value)
-    if value < smallest or (largest is not None and value > largest):
-        limit = ("%d or more" % smallest if largest is None
-                 else "%d to %d" % (smallest, largest))
-        raise ValueError("%s of %d: it must be %s" % (name, value, limit))
+    if value < smallest or value > largest:
+        raise ValueError("%s of %d: it must be %d to %d%s" % (name, value, smallest, largest,
+                                                              others))
     return value
+
+
+def _thread_count(threads):
+    """The threads argument as the library takes it: 0 for every core."""
+    if threads is None:
+        return 0
+    return _integer("threads", threads, 1, others=", or None for every core")
+
+
+def _memory_budget(memory_budget):
+    """The memory_budget argument as the library takes it: 0 for its default."""
+    if memory_budget is None:
+        return 0
+    return _integer("memory_budget", memory_budget, 1, _LARGEST_SIZE,
+                    others=", or None for the library's default")
 
 
 def _cell_array(cells):
@@ -257,12 +291,15 @@ def _no_data_values(nodata):
         return []
     if isinstance(nodata, (numbers.Integral, np.integer)):
         nodata = [nodata]
+    if isinstance(nodata, (numbers.Number, str, bytes)) or not hasattr(nodata, "__iter__"):
+        raise TypeError("nodata must be an integer class code or a sequence of them (or None), "
+                        "not %r" % (nodata,))
     values = []
     for value in nodata:
         if isinstance(value, (bool, np.bool_)) or not isinstance(value, (numbers.Integral,
                                                                           np.integer)):
             raise ValueError("nodata values must be integers, not %r" % (value,))
-        values.append(int(value))
+        values.append(_integer("nodata value", value, *_CODE_RANGE))
     return values
 
 
@@ -287,12 +324,22 @@ def _direction_sectors(directions, tolerance):
     return sectors
 
 
+def _grid_shape(shape):
+    """(rows, columns) of a shape argument, each a whole number from 1."""
+    try:
+        rows, columns = shape
+        return _integer("rows", rows, 1), _integer("columns", columns, 1)
+    except (TypeError, ValueError) as wrong:
+        raise ValueError("shape must be (rows, columns) of whole numbers from 1 to %d, not %r"
+                         % (_LARGEST_INT, shape)) from wrong
+
+
 def default_max_lag(shape, width=1):
     """The lags reported by default for a grid of shape (rows, columns): the largest lag
     whose centre lies at most half the distance between the first and the last cell centre
     along the shorter side (the longer side for one row or one column), at least 1; beyond
     it a lag's pairs come from the map's edges only (vesculan::defaultMaxLag)."""
-    rows, columns = shape
+    rows, columns = _grid_shape(shape)
     return _core.default_max_lag(columns, rows, _integer("width", width, 1, _LARGEST_WIDTH))
 
 
@@ -300,7 +347,7 @@ def console_lag_count(shape, width=1):
     """Every lag of a grid of shape (rows, columns): the distance between the first and the
     last cell centre over the width, rounded; the console program's lag count
     (vesculan::consoleLagCount)."""
-    rows, columns = shape
+    rows, columns = _grid_shape(shape)
     return _core.console_lag_count(columns, rows, _integer("width", width, 1, _LARGEST_WIDTH))
 
 
@@ -312,9 +359,7 @@ def _reported_lags(max_lag, shape, width):
     if max_lag is None:
         # An empty grid is refused by the count itself, with what is wrong with it.
         return default_max_lag(shape, width) if min(shape) >= 1 else None
-    if isinstance(max_lag, str):
-        raise ValueError('max_lag must be an integer, None or "all", not %r' % (max_lag,))
-    return _integer("max_lag", max_lag, 1)
+    return _integer("max_lag", max_lag, 1, others=', None or "all"')
 
 
 def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag=None,
@@ -362,11 +407,11 @@ def transiograms(cells, width=1, *, class_count=None, nodata=(0, -9999), max_lag
     array, mask = _cell_array(cells)
     width = _integer("width", width, 1, _LARGEST_WIDTH)
     if class_count is not None:
-        class_count = _integer("class_count", class_count, 1)
+        class_count = _integer("class_count", class_count, 1, _core.LARGEST_CLASS_COUNT)
     max_lag = _reported_lags(max_lag, array.shape, width)
-    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+    thread_count = _thread_count(threads)
     sectors = _direction_sectors(directions, tolerance)
-    budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
+    budget = _memory_budget(memory_budget)
     estimate = _count(progress, lambda callback: _core.estimate(
         array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
         thread_count, callback, budget))
@@ -405,14 +450,15 @@ def tile_transiograms(block, tile_shape, width=1, *, max_lag, class_count, nodat
     array, mask = _cell_array(block)
     width = _integer("width", width, 1, _LARGEST_WIDTH)
     max_lag = _integer("max_lag", max_lag, 1)
-    class_count = _integer("class_count", class_count, 1)
+    class_count = _integer("class_count", class_count, 1, _core.LARGEST_CLASS_COUNT)
     try:
-        tile_rows, tile_columns = (_integer("tile_shape", value, 1) for value in tile_shape)
+        tile_rows, tile_columns = (_integer("tile_shape", value, 1, _core.LARGEST_GRID_SIDE)
+                                   for value in tile_shape)
     except (TypeError, ValueError) as wrong:
-        raise ValueError("tile_shape must be (rows, columns) of whole numbers from 1, not %r"
-                         % (tile_shape,)) from wrong
-    thread_count = 0 if threads is None else _integer("threads", threads, 1)
-    budget = 0 if memory_budget is None else _integer("memory_budget", memory_budget, 1)
+        raise ValueError("tile_shape must be (rows, columns) of whole numbers from 1 to %d, not %r"
+                         % (_core.LARGEST_GRID_SIDE, tile_shape)) from wrong
+    thread_count = _thread_count(threads)
+    budget = _memory_budget(memory_budget)
     sectors = _direction_sectors(directions, tolerance)
     estimate = _count(False, lambda _: _core.estimate_tile(
         array, mask, _no_data_values(nodata), class_count, tile_rows, tile_columns, width,
@@ -443,6 +489,9 @@ class LagMap:
         self.max_offset = int(arrays["max_offset"])
         self.classes = np.arange(1, self.pairs.shape[0] + 1, dtype=np.int64)
 
+    def __reduce__(self):
+        return LagMap, (self._counted,)
+
     def __repr__(self):
         return "<vesculan.LagMap: %d classes, offsets up to %d>" % (len(self.classes),
                                                                     self.max_offset)
@@ -471,10 +520,10 @@ def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=N
         library failure, KeyboardInterrupt when Ctrl-C stops the count.
     """
     array, mask = _cell_array(cells)
-    max_offset = _integer("max_offset", max_offset, 1)
+    max_offset = _integer("max_offset", max_offset, 1, _core.LARGEST_GRID_SIDE)
     if class_count is not None:
-        class_count = _integer("class_count", class_count, 1)
-    thread_count = 0 if threads is None else _integer("threads", threads, 1)
+        class_count = _integer("class_count", class_count, 1, _core.LARGEST_CLASS_COUNT)
+    thread_count = _thread_count(threads)
     counted = _count(progress, lambda callback: _core.lag_map(
         array, mask, _no_data_values(nodata), class_count, max_offset, thread_count, callback))
     return LagMap(counted)

@@ -1,9 +1,7 @@
 """The tidy table of a result as columns, one row for every direction, from-class, to-class
-and lag (the library writes the same table as CSV), and files replaced only when complete."""
+and lag (the library writes the same table as CSV)."""
 
 import math
-import os
-import tempfile
 
 import numpy as np
 
@@ -48,26 +46,3 @@ def tidy_columns(result, cell_size=None):
         "p": probabilities.reshape(-1),
     }
     return columns
-
-
-def replace_file(path, data):
-    """Writes bytes to a temporary file beside ``path`` and renames it over ``path``, so a
-    failed write leaves no partial file and an existing file stays as it was."""
-    path = os.fspath(path)
-    folder = os.path.dirname(os.path.abspath(path))
-    descriptor, temporary = tempfile.mkstemp(dir=folder, prefix=".",
-                                             suffix=".tmp")
-    try:
-        with os.fdopen(descriptor, "wb") as stream:
-            stream.write(data)
-        # The mode a newly created file gets (mkstemp makes it private).
-        mask = os.umask(0)
-        os.umask(mask)
-        os.chmod(temporary, 0o666 & ~mask)
-        os.replace(temporary, path)
-    except BaseException:
-        try:
-            os.unlink(temporary)
-        except OSError:
-            pass
-        raise

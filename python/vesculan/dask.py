@@ -309,7 +309,8 @@ def transiograms(source, width=1, *, max_lag=None, directions=None, tolerance=22
     band = _estimate._integer("band", band, 1)
     threads_per_task = _estimate._integer("threads_per_task", threads_per_task, 1)
     if class_count is not None:
-        class_count = _estimate._integer("class_count", class_count, 1)
+        class_count = _estimate._integer("class_count", class_count, 1,
+                                         _core.LARGEST_CLASS_COUNT)
     sectors = _estimate._direction_sectors(directions, tolerance)
     is_path = isinstance(source, (str, bytes, os.PathLike))
     if is_path:

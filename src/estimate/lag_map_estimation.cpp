@@ -31,21 +31,7 @@ LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options) {
   job.progress = options.progress;
   LagMapCountArrays counted = countLagMap(job);
 
-  LagMap map;
-  map.classCount_ = counted.classCount;
-  map.maxOffset_ = counted.maxOffset;
-  map.pairs_ = std::move(counted.pairs);
-  const size_t classes = static_cast<size_t>(map.classCount_);
-  const size_t cells = static_cast<size_t>(2 * map.maxOffset_ + 1) * (2 * map.maxOffset_ + 1);
-  map.fromPairs_.assign(classes * cells, 0);
-  for (size_t from = 0; from < classes; ++from) {
-    for (size_t to = 0; to < classes; ++to) {
-      const int64_t* counts = map.pairs_.data() + (from * classes + to) * cells;
-      int64_t* totals = map.fromPairs_.data() + from * cells;
-      for (size_t cell = 0; cell < cells; ++cell) totals[cell] += counts[cell];
-    }
-  }
-  return map;
+  return LagMap::fromCounts(counted.classCount, counted.maxOffset, std::move(counted.pairs));
 }
 
 }  // namespace vesculan

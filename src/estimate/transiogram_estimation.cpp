@@ -1,8 +1,10 @@
 #include "estimate/transiogram_estimation.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "estimate/lag_binning.hpp"
 #include "model/failure_report.hpp"
@@ -27,6 +29,31 @@ Direction checkedDirection(const Direction& direction) {
   if (normalised.azimuth < 0) normalised.azimuth += 360.0;
   if (normalised.azimuth >= 360.0) normalised.azimuth = 0.0;
   return normalised;
+}
+
+// An angle in degrees in its shortest form ("0", "22.5").
+std::string degreesText(double degrees) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, degrees);
+  return std::string(text, written.ptr);
+}
+
+// A direction given twice (equal once its azimuth is brought into [0, 360)) would only be the
+// same transiograms twice: refused, naming the two.
+void refuseRepeatedDirections(const std::vector<Direction>& directions) {
+  for (size_t later = 1; later < directions.size(); ++later) {
+    for (size_t earlier = 0; earlier < later; ++earlier) {
+      const Direction& first = directions[earlier];
+      const Direction& second = directions[later];
+      if (first.azimuth != second.azimuth || first.tolerance != second.tolerance) continue;
+      refuseArgument("directions " + std::to_string(earlier + 1) + " and " +
+                     std::to_string(later + 1) + " are the same " +
+                     (first.tolerance == 180 ? std::string("whole circle")
+                                             : std::string("sector")) +
+                     " (azimuth " + degreesText(first.azimuth) + ", tolerance " +
+                     degreesText(first.tolerance) + " degrees); give each direction once");
+    }
+  }
 }
 
 }  // namespace
@@ -74,6 +101,7 @@ PairCountJob checkedCountJob(const Grid& grid, const EstimateOptions& options) {
   for (const Direction& direction : options.directions) {
     job.directions.push_back(checkedDirection(direction));
   }
+  refuseRepeatedDirections(job.directions);
   job.threadCount = options.threads;
   job.memoryBudgetBytes = options.memoryBudgetBytes;
   job.progress = options.progress;

@@ -1,8 +1,8 @@
 #include "figure/plot_files.hpp"
 
+#include <cerrno>
 #include <system_error>
 
-#include "vesculan/files.hpp"
 #include "vesculan/files.hpp"
 #include "figure/plot_error.hpp"
 
@@ -38,14 +38,16 @@ std::string readWholeFile(const std::string& path) {
 void writeFileReplacing(const std::string& path, std::string_view bytes) {
   if (path.empty()) throw PlotError("the output file name is empty");
   OutputFile file;
-  if (const int error = file.create(path); error != 0) {
-    throw PlotError(path, "cannot create a temporary file beside it: " + reasonOf(error));
-  }
+  const auto fail = [&](const char* what, int error) {
+    if (error == EISDIR) throw PlotError(path, "is a folder; give the name of a file");
+    throw PlotError(path, what + reasonOf(error));
+  };
+  if (const int error = file.create(path); error != 0) fail("cannot create: ", error);
   int error = file.write(bytes);
   if (error == 0) error = file.finishWriting();
-  if (error != 0) throw PlotError(path, "cannot write: " + reasonOf(error));
+  if (error != 0) fail("cannot write: ", error);
   if (const int renameError = file.replaceTarget(); renameError != 0) {
-    throw PlotError(path, "cannot put the figure in place: " + reasonOf(renameError));
+    fail("cannot put the figure in place: ", renameError);
   }
 }
 

@@ -3,10 +3,23 @@
 #include <charconv>
 #include <cmath>
 
+#include "vesculan/utf8.hpp"
+
 namespace vesculan::plot {
 
 void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
+  for (size_t position = 0; position < text.size(); ++position) {
+    const char c = text[position];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const size_t length = utf8SequenceLength(text.substr(position));
+      if (length == 0) {
+        out += kUtf8ReplacementCharacter;
+      } else {
+        out.append(text.substr(position, length));
+        position += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

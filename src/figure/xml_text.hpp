@@ -7,7 +7,8 @@
 namespace vesculan::plot {
 
 // Appends text with &, <, >, " and ' written as entities, so it may stand in element content
-// and in attribute values alike. Control characters that XML 1.0 does not allow become '?'.
+// and in attribute values alike. Control characters that XML 1.0 does not allow become '?',
+// bytes that are not well-formed UTF-8 (a file name's, say) the replacement character U+FFFD.
 void appendEscaped(std::string& out, std::string_view text);
 std::string escapeXml(std::string_view text);
 

@@ -30,6 +30,10 @@ int BasicModels::closingClass(int from) const {
   return closingClasses_[classIndex(from, classCount_)];
 }
 
+double BasicModels::proportion(int classCode) const {
+  return proportions_[classIndex(classCode, classCount_)];
+}
+
 double BasicModels::curve(int from, int to, double h) const {
   const double fitted = basicCurve(kind_, h, range(from, to));
   if (from == to) return 1.0 - (1.0 - proportions_[from - 1]) * fitted;

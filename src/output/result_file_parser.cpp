@@ -176,8 +176,13 @@ int32_t parseWidthLine(ResultFileLines& lines) {
     lines.fail("the tolerance width " + quotedText(line.substr(widthText.size())) +
                " is not a whole number");
   }
-  if (width < 1 || width > std::numeric_limits<int32_t>::max()) {
+  if (width < 1) {
     lines.fail("the tolerance width " + std::to_string(width) + " is not at least 1");
+  }
+  constexpr int64_t kLargestWidth = std::numeric_limits<int32_t>::max();
+  if (width > kLargestWidth) {
+    lines.fail("the tolerance width " + std::to_string(width) + " is larger than " +
+               std::to_string(kLargestWidth) + ", the largest a run takes");
   }
   return static_cast<int32_t>(width);
 }

@@ -78,6 +78,8 @@ int OutputFile::create(const std::filesystem::path& target) {
   if (descriptor_ >= 0 || !temporaryPath_.empty()) return EBUSY;
   if (target.empty()) return ENOENT;
   direct_ = false;
+  inPlace_ = false;
+  emptyOnWrite_ = false;
   replacedPath_.clear();
   targetPath_ = target.string();
   std::string path = targetPath_;
@@ -86,9 +88,9 @@ int OutputFile::create(const std::filesystem::path& target) {
   struct stat status {};
   const bool exists = ::stat(path.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) return errno;
-  // A folder gets a temporary file beside it as well: the rename refuses it (EISDIR), as it
-  // refuses a folder that takes the target's place while the file is written.
-  if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+  // A folder stays a folder: the bytes have nowhere to go.
+  if (exists && S_ISDIR(status.st_mode)) return EISDIR;
+  if (exists && !S_ISREG(status.st_mode)) {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return errno;
     descriptor_ = descriptor;
@@ -97,18 +99,45 @@ int OutputFile::create(const std::filesystem::path& target) {
     return 0;
   }
 
+  // An existing file is refused as opening it for writing would refuse it (a replacement by
+  // rename needs no write permission on the file, but the user has not given it).
+  int existing = -1;
+  if (exists) {
+    existing = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (existing < 0) return errno;
+  }
+  // A file with other names (hard links), in a folder that takes no new file, or whose owner
+  // a new file cannot be given keeps its identity: it is written in place, emptied by the
+  // first write.
+  const auto writeInPlace = [&] {
+    descriptor_ = existing;
+    direct_ = true;
+    inPlace_ = true;
+    emptyOnWrite_ = true;
+    temporaryPath_ = path;
+    return 0;
+  };
   int error = 0;
+  if (exists && status.st_nlink > 1) return writeInPlace();
   descriptor_ = createBeside(path, temporaryPath_, &error);
-  if (descriptor_ < 0) return error;
-  if (exists && S_ISREG(status.st_mode)) {
-    // The new file stands in for the old one: its owner (where the process may give it) and
-    // its mode.
-    (void)::fchown(descriptor_, status.st_uid, status.st_gid);
+  if (descriptor_ < 0) {
+    if (existing >= 0 && (error == EACCES || error == EPERM)) return writeInPlace();
+    if (existing >= 0) ::close(existing);
+    return error;
+  }
+  if (exists) {
+    // The new file stands in for the old one: its owner and group, and its mode.
+    if (::fchown(descriptor_, status.st_uid, status.st_gid) != 0) {
+      abandon();
+      return writeInPlace();
+    }
     if (::fchmod(descriptor_, status.st_mode & 07777) != 0) {
       error = errno;
+      ::close(existing);
       abandon();
       return error;
     }
+    ::close(existing);
   }
   replacedPath_ = path;
   return 0;
@@ -116,14 +145,25 @@ int OutputFile::create(const std::filesystem::path& target) {
 
 int OutputFile::write(std::string_view bytes) {
   if (descriptor_ < 0) return EBADF;
+  if (emptyOnWrite_) {
+    if (::ftruncate(descriptor_, 0) != 0) return errno;
+    emptyOnWrite_ = false;
+  }
   return platform::writeAll(descriptor_, bytes.data(), bytes.size());
 }
 
 int OutputFile::finishWriting() {
   if (descriptor_ < 0) return EBADF;
+  if (emptyOnWrite_) {
+    if (::ftruncate(descriptor_, 0) != 0) return errno;
+    emptyOnWrite_ = false;
+  }
   // Some file systems and devices cannot sync; that is no reason to refuse a file that was
   // written.
-  if (!direct_ && ::fsync(descriptor_) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  if ((!direct_ || inPlace_) && ::fsync(descriptor_) != 0 && errno != EINVAL &&
+      errno != EROFS) {
+    return errno;
+  }
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) return errno;
@@ -163,6 +203,14 @@ int writeOutputFile(const std::filesystem::path& path, std::string_view bytes) {
   if (error == 0) error = file.finishWriting();
   if (error == 0) error = file.replaceTarget();
   return error;
+}
+
+bool isSameFile(const std::filesystem::path& first,
+                const std::filesystem::path& second) noexcept {
+  struct stat firstStatus {};
+  struct stat secondStatus {};
+  return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
+         firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
 bool isExistingFolder(const std::filesystem::path& path) noexcept {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "run/pending_typed_input.hpp"
 #include "run/run_state.hpp"
 #include "run/standard_streams.hpp"
 
@@ -38,6 +39,7 @@ void handleArithmeticFault(ArithmeticFault fault) noexcept {
     while (OpenFile* file = runOpenFiles().takeFirst()) file->closeFileAfterFault();
     runConsoleLine().writePendingConsoleLineEnd();
   }
+  discardPendingTypedInput();
   ::_exit(1);
 }
 

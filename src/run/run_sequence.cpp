@@ -9,6 +9,7 @@
 #include "run/console_lag_count.hpp"
 #include "run/end_of_run.hpp"
 #include "run/failure_reporting.hpp"
+#include "run/pending_typed_input.hpp"
 #include "run/run_state.hpp"
 #include "vesculan/grid.hpp"
 #include "vesculan/result_files.hpp"
@@ -73,14 +74,19 @@ void runSteps() {
 }  // namespace
 
 int runConsoleSession() noexcept {
+  int exitStatus = 0;
   try {
     runSteps();
+    exitStatus = finishRun();
   } catch (const Error& report) {
-    return reportFailure(report);
+    exitStatus = reportFailure(report);
   } catch (const std::bad_alloc&) {
-    return reportFailure(runFailure(ErrorCode::outOfMemory));
+    exitStatus = reportFailure(runFailure(ErrorCode::outOfMemory));
   }
-  return finishRun();
+  // A refused or failed width request leaves the rest of the typed line unread, and lines
+  // typed ahead during the count are never read: none of it may reach the shell.
+  discardPendingTypedInput();
+  return exitStatus;
 }
 
 }  // namespace vesculan

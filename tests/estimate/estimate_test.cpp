@@ -74,6 +74,10 @@ TEST(Estimate, RefusesWhatItCannotEstimate) {
       {"tolerance 0", grid, {.width = 1, .directions = {{90, 0}}}, 6609},
       {"tolerance 91", grid, {.width = 1, .directions = {{90, 91}}}, 6609},
       {"no azimuth", grid, {.width = 1, .directions = {{NAN, 45}}}, 6609},
+      {"a direction twice", grid, {.width = 1, .directions = {{0, 45}, {90, 45}, {0, 45}}}, 6609},
+      {"a direction twice, a turn apart", grid,
+       {.width = 1, .directions = {{-90, 30}, {270, 30}}}, 6609},
+      {"the whole circle twice", grid, {.width = 1, .directions = {{0, 180}, {360, 180}}}, 6609},
       {"negative threads", grid, {.width = 1, .threads = -1}, 6609},
       {"no valid cell", Grid::fromCells(2, 1, 1, empty), {.width = 1}, 6610},
   };
@@ -85,6 +89,12 @@ TEST(Estimate, RefusesWhatItCannotEstimate) {
       EXPECT_EQ(errorNumber(error.code()), c.code) << c.label;
     }
   }
+}
+
+TEST(Estimate, TakesOneAzimuthAtTwoTolerances) {
+  const Transiograms result = estimate(rowWithACodeAboveTheClasses(),
+                                       {.width = 1, .directions = {{90, 22.5}, {90, 45}}});
+  EXPECT_EQ(result.directionCount(), 2);
 }
 
 TEST(Grid, RefusesCellsItCannotHold) {
@@ -171,7 +181,7 @@ TEST(Transiograms, RefusesToMergeResultsOfAnotherShape) {
   Transiograms result = estimate(grid, {.width = 1, .maxLag = 2});
   for (const EstimateOptions& other :
        {EstimateOptions{.width = 2, .maxLag = 2}, EstimateOptions{.width = 1, .maxLag = 3},
-        EstimateOptions{.width = 1, .maxLag = 2, .directions = {{0, 180}, {0, 180}}}}) {
+        EstimateOptions{.width = 1, .maxLag = 2, .directions = {{0, 180}, {90, 45}}}}) {
     try {
       result += estimate(grid, other);
       ADD_FAILURE() << "merged";

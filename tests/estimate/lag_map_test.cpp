@@ -1,5 +1,6 @@
 // The library's lag map on a hand-worked grid, its table and its refusals.
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,49 @@ TEST(LagMap, RefusesWhatItCannotMap) {
         std::pair{column121(), LagMapOptions{.maxOffset = 2, .threads = -1}},
         std::pair{Grid::fromCells(2, 1, 1, empty), LagMapOptions{.maxOffset = 1}}}) {
     EXPECT_THROW((void)estimateLagMap(grid, options), Error);
+  }
+}
+
+TEST(LagMap, IsMadeAgainFromItsCounts) {
+  const LagMap map = estimateLagMap(column121(), {.maxOffset = 2});
+  const std::vector<int64_t> counts(map.pairCounts().begin(), map.pairCounts().end());
+  const LagMap again = LagMap::fromCounts(map.classCount(), map.maxOffset(), counts);
+  ASSERT_EQ(again.classCount(), 2);
+  ASSERT_EQ(again.maxOffset(), 2);
+  EXPECT_EQ(std::vector<int64_t>(again.pairCounts().begin(), again.pairCounts().end()), counts);
+  for (int from = 1; from <= 2; ++from) {
+    for (int dr = -2; dr <= 2; ++dr) {
+      for (int dc = -2; dc <= 2; ++dc) {
+        EXPECT_EQ(again.fromPairs(from, dc, dr), map.fromPairs(from, dc, dr));
+        EXPECT_EQ(again.probability(from, 2, dc, dr), map.probability(from, 2, dc, dr));
+      }
+    }
+  }
+}
+
+TEST(LagMap, RefusesCountsThatMakeNoMap) {
+  struct Case {
+    int classCount;
+    int maxOffset;
+    std::vector<int64_t> counts;
+  };
+  std::vector<int64_t> negative(9, 0);
+  negative[4] = -1;
+  std::vector<int64_t> overflowing(2 * 2 * 9, 0);
+  overflowing[0] = INT64_MAX;
+  overflowing[9] = 1;  // the same offset of the same from-class, towards class 2
+  const Case cases[] = {
+      {0, 1, {}},
+      {kLargestClassCount + 1, 1, {}},
+      {1, 0, {0}},
+      {1, 1, std::vector<int64_t>(8, 0)},
+      {2, 1, std::vector<int64_t>(9, 0)},
+      {1, 1, negative},
+      {2, 1, overflowing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW((void)LagMap::fromCounts(c.classCount, c.maxOffset, c.counts), Error)
+        << c.classCount << " classes, offset " << c.maxOffset << ", " << c.counts.size();
   }
 }
 

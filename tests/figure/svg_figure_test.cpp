@@ -540,6 +540,8 @@ TEST(RenderSvgFigure, RefusesDataWhosePanelsDoNotMatchItsClasses) {
 TEST(XmlText, EscapesMarkupAndDropsForbiddenCharacters) {
   EXPECT_EQ(escapeXml("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
   EXPECT_EQ(escapeXml(std::string("x\x01y\x7f\tz", 6)), "x?y?\tz");
+  // UTF-8 passes; a byte that is not (of a file name, say) becomes U+FFFD.
+  EXPECT_EQ(escapeXml("Zürich\xff<\xc3"), "Zürich\xEF\xBF\xBD&lt;\xEF\xBF\xBD");
   const std::string text = "<text>" + escapeXml("p&q < 1") + "</text>";
   EXPECT_EQ(testing::parseXmlDocument(text)->text, "p&q < 1");
 }

@@ -317,6 +317,12 @@ TEST(ReadResultFiles, RefusesBrokenFilesNamingFileAndLine) {
          rewrite(f, one, [](std::string t) { return replaced(t, "          2\r\n", "          0\r\n"); });
        },
        "VesculanOmni_1.txt", 1, "the tolerance width 0 is not at least 1"},
+      {"a width beyond what a run takes", 2,
+       [&](const ScratchFolder& f) {
+         rewrite(f, one, [](std::string t) { return replaced(t, "          2\r\n", "99999999999999\r\n"); });
+       },
+       "VesculanOmni_1.txt", 1,
+       "the tolerance width 99999999999999 is larger than 2147483647, the largest a run takes"},
       {"another file under the name", 2,
        [&](const ScratchFolder& f) { f.write(one, "columns rows\r\n3 4\r\n"); },
        "VesculanOmni_1.txt", 1, "expected the tolerance width line"},

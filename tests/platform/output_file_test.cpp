@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +25,29 @@ using testing::SmallFileSystem;
 // Writes bytes through an OutputFile onto target; the first step's failure, or 0.
 int replaceWith(const std::string& target, const std::string& bytes) {
   return writeOutputFile(target, bytes);
+}
+
+// The result of writing bytes onto target as the unprivileged user "nobody" (in a forked
+// child when the test runs as root, so that permissions hold), or -1 when that user cannot
+// be taken.
+int replaceAsUnprivilegedUser(const std::string& target, const std::string& bytes) {
+  if (::geteuid() != 0) return replaceWith(target, bytes);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+    ::_exit(replaceWith(target, bytes));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) == 255) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+ino_t inodeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 mode_t modeOf(const std::filesystem::path& path) {
@@ -206,6 +231,101 @@ TEST(OutputFile, TellsAnExistingFolder) {
   EXPECT_TRUE(isExistingFolder((folder / "link").string()));
   EXPECT_FALSE(isExistingFolder((folder / "file").string()));
   EXPECT_FALSE(isExistingFolder((folder / "missing").string()));
+}
+
+TEST(OutputFile, AFileWithoutWritePermissionIsRefusedAsOpeningItWouldBe) {
+  ScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  folder.write("locked", "old");
+  ASSERT_EQ(::chmod((folder / "locked").c_str(), 0444), 0);
+  const int error = replaceAsUnprivilegedUser((folder / "locked").string(), "new");
+  ASSERT_NE(error, -1) << "cannot run as the user nobody";
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(folder.read("locked"), "old");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"locked"});
+}
+
+TEST(OutputFile, AFileWithOtherNamesIsWrittenInPlace) {
+  ScratchFolder folder;
+  folder.write("target", std::string(100, 'o'));
+  std::filesystem::create_hard_link(folder / "target", folder / "other-name");
+  const ino_t inode = inodeOf(folder / "target");
+  ASSERT_EQ(replaceWith((folder / "target").string(), "new"), 0);
+  EXPECT_EQ(folder.read("target"), "new");
+  EXPECT_EQ(folder.read("other-name"), "new");
+  EXPECT_EQ(inodeOf(folder / "target"), inode);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"other-name", "target"}));
+
+  // Nothing written yet leaves the old bytes; the whole output written empties the rest.
+  OutputFile abandoned;
+  ASSERT_EQ(abandoned.create((folder / "target").string()), 0);
+  EXPECT_TRUE(abandoned.writesDirectly());
+  abandoned.abandon();
+  EXPECT_EQ(folder.read("other-name"), "new");
+  ASSERT_EQ(replaceWith((folder / "other-name").string(), ""), 0);
+  EXPECT_EQ(folder.read("target"), "");
+}
+
+TEST(OutputFile, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+  ScratchFolder folder;
+  folder.write("target", "old bytes");
+  ASSERT_EQ(::chmod((folder / "target").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  const ino_t inode = inodeOf(folder / "target");
+  const int error = replaceAsUnprivilegedUser((folder / "target").string(), "new");
+  const int missing = replaceAsUnprivilegedUser((folder / "missing").string(), "new");
+  ::chmod(folder.path().c_str(), 0755);
+  ASSERT_NE(error, -1) << "cannot run as the user nobody";
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(folder.read("target"), "new");
+  EXPECT_EQ(inodeOf(folder / "target"), inode);
+  // A file that is not there cannot be made there.
+  EXPECT_EQ(missing, EACCES);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
+}
+
+TEST(OutputFile, AFileOfAnOwnerTheProcessCannotGiveANewFileIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to have a file of another owner";
+  ScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  folder.write("shared", "old bytes");
+  ASSERT_EQ(::chmod((folder / "shared").c_str(), 0666), 0);
+  const ino_t inode = inodeOf(folder / "shared");
+  const int error = replaceAsUnprivilegedUser((folder / "shared").string(), "new");
+  ASSERT_NE(error, -1) << "cannot run as the user nobody";
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(folder.read("shared"), "new");
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "shared").c_str(), &status), 0);
+  EXPECT_EQ(status.st_ino, inode);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"shared"});
+}
+
+TEST(IsSameFile, FindsOneFileThroughLinksAndParentsAndNothingElse) {
+  ScratchFolder folder;
+  folder.write("file", "x");
+  folder.write("another", "x");
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_symlink("file", folder / "link");
+  std::filesystem::create_hard_link(folder / "file", folder / "hard");
+  const std::string file = (folder / "file").string();
+  struct Case {
+    std::string other;
+    bool same;
+  };
+  const Case cases[] = {
+      {file, true},
+      {(folder / "link").string(), true},
+      {(folder / "hard").string(), true},
+      {(folder / "sub" / ".." / "file").string(), true},
+      {(folder / "another").string(), false},
+      {(folder / "missing").string(), false},
+      {(folder / "sub").string(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isSameFile(file, c.other), c.same) << c.other;
+  EXPECT_FALSE(isSameFile(folder / "missing", folder / "missing"));
 }
 
 }  // namespace

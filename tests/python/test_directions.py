@@ -44,11 +44,14 @@ def test_whole_circle_equals_the_omnidirectional_result():
 
 def test_azimuths_are_brought_into_one_turn():
     codes = patchy_grid(15, 15, 2, seed=31)
-    plain = vesculan.transiograms(codes, 1, directions=[30], tolerance=15)
-    turned = vesculan.transiograms(codes, 1, directions=[-330, 390], tolerance=15)
-    assert turned.directions == ((30.0, 15.0), (30.0, 15.0))
+    plain = vesculan.transiograms(codes, 1, directions=[30, 60], tolerance=15)
+    turned = vesculan.transiograms(codes, 1, directions=[-330, 420], tolerance=15)
+    assert turned.directions == ((30.0, 15.0), (60.0, 15.0))
     np.testing.assert_array_equal(turned.pairs[0], plain.pairs[0])
-    np.testing.assert_array_equal(turned.pairs[1], plain.pairs[0])
+    np.testing.assert_array_equal(turned.pairs[1], plain.pairs[1])
+    # Brought into one turn, -330 and 390 are one direction: given twice, it is refused.
+    with pytest.raises(ValueError, match="directions 1 and 2 are the same sector"):
+        vesculan.transiograms(codes, 1, directions=[-330, 390], tolerance=15)
 
 
 def test_tidy_table_names_each_direction(tmp_path):

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -132,6 +133,37 @@ TEST(FolderOperations, ReadTheStartOfAFile) {
   EXPECT_EQ(read, bytes);
   EXPECT_EQ(readFileStart((folder / "missing").c_str(), 10, read), ENOENT);
   EXPECT_EQ(readFileStart(folder.path().c_str(), 10, read), EISDIR);
+}
+
+TEST(FolderOperations, AFolderLockHeldElsewhereIsRefusedUntilItEnds) {
+  ScratchFolder folder;
+  fs::create_directory(folder / "staging");
+  fs::create_directory_symlink("staging", folder / "link");
+  const std::string staging = (folder / "staging").string();
+  int error = 0;
+  const int held = lockFolder(staging.c_str(), true, &error);
+  ASSERT_GE(held, 0) << std::strerror(error);
+  EXPECT_EQ(lockFolder(staging.c_str(), false, &error), -1);
+  EXPECT_EQ(error, EWOULDBLOCK);
+  unlockFolder(held);
+  const int again = lockFolder(staging.c_str(), false, &error);
+  EXPECT_GE(again, 0) << std::strerror(error);
+  unlockFolder(again);
+  // A link is not followed, and a file is no folder to lock.
+  EXPECT_EQ(lockFolder((folder / "link").c_str(), false, &error), -1);
+  folder.write("file", "x");
+  EXPECT_EQ(lockFolder((folder / "file").c_str(), false, &error), -1);
+  EXPECT_EQ(error, ENOTDIR);
+}
+
+TEST(FolderOperations, ListsTheEntriesOfAFolder) {
+  ScratchFolder folder;
+  folder.write("b", "x");
+  fs::create_directory(folder / "a");
+  std::vector<std::string> names = folderEntryNames(folder.path().c_str());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(folderEntryNames((folder / "missing").c_str()).empty());
 }
 
 }  // namespace

@@ -139,6 +139,20 @@ TEST(ImportToolRefusals, NameTheProblemAndLeaveTheOldSampleFile) {
        },
        {"small.tif", "--output", "grid.txt"},
        "cannot write 'grid.legend.csv': it is a folder"},
+      {"output is the raster",
+       [](const ScratchFolder& f) { writeRaster(f / "small.tif", plainRaster(3, 2, GDT_Byte, {})); },
+       {"small.tif", "--output", "small.tif"},
+       "cannot write 'small.tif': it is the raster small.tif being read; choose another file "
+       "with --output"},
+      {"output is the raster through a link and ..",
+       [](const ScratchFolder& f) {
+         writeRaster(f / "small.tif", plainRaster(3, 2, GDT_Byte, {}));
+         std::filesystem::create_directory(f / "sub");
+         std::filesystem::create_symlink("small.tif", f / "link.tif");
+       },
+       {"small.tif", "--output", "sub/../link.tif"},
+       "cannot write 'sub/../link.tif': it is the raster small.tif being read; choose another "
+       "file with --output"},
       {"bad argument", [](const ScratchFolder&) {}, {"--band", "x", "a.tif"},
        "--band needs a band number from 1 up, not 'x' (see vesculan-omni-import --help)"},
   };
@@ -159,22 +173,25 @@ TEST(ImportToolRefusals, NameRefusedPermissions) {
     std::string what;
     fs::perms folderPermissions;
     fs::perms rasterPermissions;
+    bool oldSample;  // an earlier sampledata.txt, which the user may read only
     std::string message;
   };
   const fs::perms readable = fs::perms::owner_all | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec;
   const Case cases[] = {
-      {"raster locked", fs::perms::all, fs::perms::none,
+      {"raster locked", fs::perms::all, fs::perms::none, true,
        "cannot read raster 'map.tif': Permission denied"},
-      {"folder read-only", readable, readable,
+      {"folder read-only", readable, readable, false,
        "cannot create a file in folder '.': Permission denied"},
+      {"sample file read-only", fs::perms::all, readable, true,
+       "cannot write 'sampledata.txt': Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
     writeRaster(folder / "map.tif", plainRaster(3, 2, GDT_Byte, {}));
-    folder.write("sampledata.txt", kOldSample);
+    if (c.oldSample) folder.write("sampledata.txt", kOldSample);
     fs::permissions(folder / "map.tif", c.rasterPermissions);
     fs::permissions(folder.path(), c.folderPermissions);
     const std::map<std::string, std::string> before = folderContents(folder);

@@ -52,13 +52,13 @@ TEST(WriteFileReplacing, LeavesNoTraceWhenThePlaceCannotTakeTheFigure) {
   ScratchFolder folder;
   const std::string missing = (folder / "no-such-folder" / "f.svg").string();
   expectFailureNaming([&] { writeFileReplacing(missing, "<svg/>"); }, missing,
-                      "cannot create a temporary file beside it: No such file or directory");
+                      "cannot create: No such file or directory");
 
   std::filesystem::create_directory(folder / "taken");
   folder.write("taken/inside", "kept");
   const std::string taken = (folder / "taken").string();
   expectFailureNaming([&] { writeFileReplacing(taken, "<svg/>"); }, taken,
-                      "cannot put the figure in place: Is a directory");
+                      "is a folder; give the name of a file");
   EXPECT_EQ(folder.read("taken/inside"), "kept");
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken"});
 }
@@ -82,7 +82,7 @@ TEST(WriteFileReplacing, KeepsTheOldFigureOnAReadOnlyFileSystem) {
   ASSERT_TRUE(disk.remountReadOnly()) << std::strerror(errno);
   const std::string path = (disk.folder() / "VesculanOmni.svg").string();
   expectFailureNaming([&] { writeFileReplacing(path, "<svg/>"); }, path,
-                      "cannot create a temporary file beside it: Read-only file system");
+                      "cannot create: Read-only file system");
   EXPECT_EQ(disk.folder().read("VesculanOmni.svg"), "old figure");
 }
 

@@ -103,6 +103,8 @@ TEST(PlotProgram, FailsWithOneLineNamingFileAndLineAndKeepsTheOldFigure) {
 TEST(PlotProgram, ExitsWithOneForFailuresAndTwoForUsage) {
   ScratchFolder folder;
   testing::writeFixtureFiles(testing::makeSmoothRun(2, 2, 3), folder.path());
+  const std::string throughParent =
+      "../" + folder.path().filename().string() + "/VesculanOmni_1.txt";
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -112,7 +114,7 @@ TEST(PlotProgram, ExitsWithOneForFailuresAndTwoForUsage) {
       {{"--classes", "5"}, 1,
        "--classes: class 5 is not in the result files, which hold classes 1 to 2"},
       {{"--output", "missing/f.svg"}, 1,
-       "missing/f.svg: cannot create a temporary file beside it: No such file or directory"},
+       "missing/f.svg: cannot create: No such file or directory"},
       {{"nowhere"}, 1, "nowhere/VesculanOmni_1.txt: cannot open: No such file or directory"},
       {{"--classes", "3-1"}, 2,
        "--classes: the range \"3-1\" runs backwards; write it 1-3 (see vesculan-omni-plot "
@@ -120,7 +122,15 @@ TEST(PlotProgram, ExitsWithOneForFailuresAndTwoForUsage) {
       {{"--frobnicate"}, 2, "unknown option \"--frobnicate\" (see vesculan-omni-plot --help)"},
       {{"a", "b"}, 2,
        "more than one folder given: \"a\" and \"b\" (see vesculan-omni-plot --help)"},
+      // The figure never takes the place of a file it is drawn from, by any name.
+      {{"--output", "VesculanOmni_1.txt"}, 1,
+       "VesculanOmni_1.txt: is the result file VesculanOmni_1.txt the figure is drawn from; "
+       "choose another file with --output"},
+      {{"--output", throughParent}, 1,
+       throughParent + ": is the result file VesculanOmni_1.txt the figure is drawn from; "
+                       "choose another file with --output"},
   };
+  const std::string firstFile = folder.read("VesculanOmni_1.txt");
   for (const Case& c : cases) {
     const ProgramResult result = runPlot(folder, c.arguments);
     EXPECT_EQ(result.exitStatus, c.status) << c.message;
@@ -128,6 +138,7 @@ TEST(PlotProgram, ExitsWithOneForFailuresAndTwoForUsage) {
     EXPECT_EQ(result.standardOutput, "");
   }
   EXPECT_FALSE(folder.exists("VesculanOmni.svg"));
+  EXPECT_EQ(folder.read("VesculanOmni_1.txt"), firstFile);
 }
 
 TEST(PlotProgram, ExplainsItselfOnHelp) {

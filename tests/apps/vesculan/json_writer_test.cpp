@@ -41,6 +41,9 @@ TEST(JsonWriter, EscapesWhatJsonRequiresAndPassesUtf8) {
   EXPECT_EQ(jsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
   EXPECT_EQ(jsonString(std::string("nul\0!", 5)), "\"nul\\u0000!\"");
   EXPECT_EQ(jsonString("Zürich – sol"), "\"Zürich – sol\"");
+  // Bytes that are not well-formed UTF-8 (a file name's): each one is U+FFFD.
+  EXPECT_EQ(jsonString("map\xff\xfe.txt"), "\"map\\ufffd\\ufffd.txt\"");
+  EXPECT_EQ(jsonString("\xc3(\xe2\x82"), "\"\\ufffd(\\ufffd\\ufffd\"");
 }
 
 TEST(JsonWriter, WritesNumbersThatReadBackExactlyAndNullForTheRest) {

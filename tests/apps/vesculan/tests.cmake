@@ -13,3 +13,8 @@ add_test(NAME cli.browser_render.soil_map
                  command $<TARGET_FILE:vesculan-cli> ${PROJECT_SOURCE_DIR}/examples/meuse_soil.txt
                  --width 2)
 set_tests_properties(cli.browser_render.soil_map PROPERTIES LABELS browser TIMEOUT 120)
+
+# The built command, for the tests of what it reports.
+target_compile_definitions(vesculan_command_tests PRIVATE
+  VESCULAN_BINARY="$<TARGET_FILE:vesculan-cli>")
+add_dependencies(vesculan_command_tests vesculan-cli)
