@@ -74,8 +74,18 @@ std::optional<double> parseRasterValue(std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  // NaN is the no-data value of many floating-point rasters; infinities are no values.
+  if (error != std::errc() || stop != end || std::isinf(value)) return std::nullopt;
   return value;
+}
+
+// Rising, NaN last: an order in which NaN is one value.
+bool comesBefore(double first, double second) {
+  return std::isnan(second) ? !std::isnan(first) : first < second;
+}
+
+bool isSameValue(double first, double second) {
+  return first == second || (std::isnan(first) && std::isnan(second));
 }
 
 // One or more values separated by commas, added to those of earlier --nodata options.
@@ -92,8 +102,8 @@ void addNoDataValues(std::string_view text, std::vector<double>& values) {
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+  std::sort(values.begin(), values.end(), comesBefore);
+  values.erase(std::unique(values.begin(), values.end(), isSameValue), values.end());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -194,8 +195,12 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   });
   walk.withValue("--window", [&](const std::string& value) { parsed.window = parseWindow(value); });
   walk.withValue("--nodata", [&](const std::string& value) {
-    const std::optional<double> noData = parseNumber<double>(value);
-    if (!noData) refuse("--nodata needs a number, not '" + value + "'");
+    // NaN is the no-data value of many floating-point rasters.
+    const bool notANumber = value == "nan" || value == "NaN" || value == "NAN";
+    const std::optional<double> noData =
+        notANumber ? std::optional(std::numeric_limits<double>::quiet_NaN())
+                   : parseNumber<double>(value);
+    if (!noData) refuse("--nodata needs a number or nan, not '" + value + "'");
     parsed.noData = *noData;
   });
   walk.withValue("--format", [&](const std::string& value) {
@@ -224,6 +229,10 @@ void parseTransiograms(std::span<const std::string> arguments, CommandLine& line
   if (positional.size() > 1) refuse("one INPUT only, not also '" + positional[1] + "'");
   if (toleranceGiven && parsed.azimuths.empty()) refuse("--tolerance needs --directions");
   parsed.input = positional[0];
+  if (parsed.input == "-" && !parsed.output) {
+    refuse("INPUT - reads standard input and needs --output FOLDER, as there is no INPUT to "
+           "write beside");
+  }
 }
 
 void parsePlot(std::span<const std::string> arguments, CommandLine& line) {

@@ -81,11 +81,33 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
   staging.writeOutput("transiograms.svg", document);
 }
 
-void writeLagMap(OutputStaging& staging, const LoadedMap& map,
-                 const TransiogramsArguments& arguments) {
+namespace {
+
+LagMapOptions lagMapOptionsOf(const TransiogramsArguments& arguments) {
   LagMapOptions options;
   options.maxOffset = *arguments.lagMapOffset;
   options.threads = arguments.threads;
+  return options;
+}
+
+[[noreturn]] void refuseLagMap(const Error& error) {
+  throw CliFailure(std::string("cannot count the lag map: ") + error.what() +
+                   "; give a smaller --lag-map");
+}
+
+}  // namespace
+
+void checkLagMap(const LoadedMap& map, const TransiogramsArguments& arguments) {
+  try {
+    checkLagMapJob(map.grid, lagMapOptionsOf(arguments));
+  } catch (const Error& error) {
+    refuseLagMap(error);
+  }
+}
+
+void writeLagMap(OutputStaging& staging, const LoadedMap& map,
+                 const TransiogramsArguments& arguments) {
+  LagMapOptions options = lagMapOptionsOf(arguments);
   std::optional<LagMap> lagMap;
   try {
     runWithProgress(arguments.quiet, [&](const ProgressCallback& progress) {
@@ -93,8 +115,7 @@ void writeLagMap(OutputStaging& staging, const LoadedMap& map,
       lagMap.emplace(estimateLagMap(map.grid, options));
     });
   } catch (const Error& error) {
-    throw CliFailure(std::string("cannot count the lag map: ") + error.what() +
-                     "; give a smaller --lag-map");
+    refuseLagMap(error);
   }
   writeLagMapTable(staging, *lagMap);
   if (platform::interruptRequested()) throw Interrupted();

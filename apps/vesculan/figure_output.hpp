@@ -17,6 +17,10 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
                  const std::string& input, const FigureOptions& figure,
                  const FigureFit* fitted = nullptr);
 
+// Refuses, before anything is counted, a --lag-map that the library would refuse (beyond
+// the memory budget, say). Throws CliFailure.
+void checkLagMap(const LoadedMap& map, const TransiogramsArguments& arguments);
+
 // Counts the lag map of the offsets up to --lag-map in each direction and writes
 // lag-map.csv and lag-map.svg (the auto-transiograms' heatmaps, or every pair of the classes
 // --classes names). Throws CliFailure (Interrupted after Ctrl-C).

@@ -39,7 +39,7 @@ interrupted run leaves the folder as it was.
 
 INPUT is a sample file (the free-form layout: columns and rows, the first and last class
 code, then the rows; codes 0 and -9999 are no data) when its first value is an integer,
-and otherwise a raster GDAL reads.
+and otherwise a raster GDAL reads, north-up. INPUT - reads standard input, with --output.
 
 Options:
   --width W            the lag width in cell widths, 1 to 100 (default 1)
@@ -61,7 +61,7 @@ Options:
   --band N             the raster band to read (default 1)
   --window COL,ROW,WIDTH,HEIGHT
                        read only these cells of a raster; COL and ROW count from 0
-  --nodata V           a further value that marks cells without data
+  --nodata V           a further value that marks cells without data (nan: NaN cells)
   --format sample|raster
                        how to read INPUT, in place of the guess
   --classes LIST       the classes the figure shows, such as 1,3 (default: all)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli_failure.hpp"
@@ -27,8 +28,9 @@ struct LoadedMap {
 };
 
 // Reads INPUT as the command line says (the format guessed from its first value unless
-// given). Throws CliFailure with a report that names the file and, where it helps, the
-// line and column.
+// given): "-" is standard input, and standard input, a FIFO or a device is read once,
+// whole, its format guessed from the bytes read. Throws CliFailure with a report that names
+// the file and, where it helps, the line and column.
 LoadedMap loadMap(const TransiogramsArguments& arguments);
 
 // The report for an INPUT that cannot be found: error is the errno of looking it up (0 for
@@ -37,5 +39,7 @@ CliFailure inputNotFound(const std::string& path, int error);
 
 // Whether the file's first value reads as an integer, as a sample file's does.
 bool looksLikeSampleFile(const std::string& path);
+// The same for the first bytes of a file.
+bool looksLikeSampleText(std::string_view start);
 
 }  // namespace vesculan::cli

@@ -74,6 +74,7 @@ FigureFit writeModelFit(OutputStaging& staging, const Transiograms& result,
         writeVector(json, classes, [&](int k) { return fitted->meanLength(k) * size; });
       }
       curves = figureFitOf(*fitted);
+      curves.direction = 0;  // the fit is of the first direction
     } else {
       auto fitted =
           std::make_shared<BasicModels>(fitBasicModels(result, basicKindOf(model), {}));
@@ -86,6 +87,7 @@ FigureFit writeModelFit(OutputStaging& staging, const Transiograms& result,
         writeMatrix(json, classes, [&](int i, int j) { return fitted->range(i, j) * size; });
       }
       curves = figureFitOf(*fitted);
+      curves.direction = 0;  // the fit is of the first direction
     }
   } catch (const Error& error) {
     throw CliFailure(std::string("cannot fit the ") + model + " model: " + error.what());

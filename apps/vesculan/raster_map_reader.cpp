@@ -3,8 +3,8 @@
 #include "cli_failure.hpp"
 
 #ifdef VESCULAN_READS_RASTERS
-#include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "raster_window_choice.hpp"
@@ -20,22 +20,12 @@ namespace {
 // The windows vesculan counts: the library's largest grids.
 constexpr GridCapacity kCountedGridCapacity{kLargestGridSide, "the grids vesculan counts"};
 
-// The side of a square, north-up cell; refuses rotated rasters and cells that are not square.
-std::optional<double> cellSizeOf(const RasterBand& band, const std::string& path) {
+// The side of a cell; the raster component refuses rotated rasters and cells that are not
+// square.
+std::optional<double> cellSizeOf(const RasterBand& band) {
   const std::optional<CellSize> size = band.cellSize();
   if (!size) return std::nullopt;
-  if (size->rotated) {
-    throw CliFailure("'" + path +
-                     "' is a rotated raster; warp it north-up first (gdalwarp) and count that");
-  }
-  const double width = size->width;
-  const double height = size->height;
-  if (!(width > 0) || std::fabs(width - height) > 1e-9 * std::max(width, height)) {
-    throw CliFailure("the cells of '" + path + "' are not square (" + std::to_string(width) +
-                     " by " + std::to_string(height) +
-                     "); resample it to square cells first (gdalwarp -tr) and count that");
-  }
-  return width;
+  return size->width;
 }
 
 std::optional<std::string> unitOf(const RasterDescription& raster) {
@@ -47,13 +37,21 @@ std::optional<std::string> unitOf(const RasterDescription& raster) {
 
 }  // namespace
 
-LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& arguments) {
+LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& arguments,
+                        std::string* bytes) {
   try {
     std::vector<double> noDataValues;
     if (arguments.noData) noDataValues.push_back(*arguments.noData == 0 ? 0.0 : *arguments.noData);
-    const RasterBand band(path, arguments.band, std::move(noDataValues));
+    std::optional<RasterBand> opened;
+    if (bytes != nullptr) {
+      opened.emplace(RasterBand::fromBytes(std::move(*bytes), path, arguments.band,
+                                           std::move(noDataValues)));
+    } else {
+      opened.emplace(path, arguments.band, std::move(noDataValues));
+    }
+    const RasterBand& band = *opened;
     const RasterDescription& raster = band.description();
-    const std::optional<double> cellSize = cellSizeOf(band, path);
+    const std::optional<double> cellSize = cellSizeOf(band);
     std::optional<RasterWindow> requested;
     if (arguments.window) {
       requested = RasterWindow{arguments.window->column, arguments.window->row,
@@ -92,7 +90,8 @@ LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& ar
 
 #else
 
-LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments&) {
+LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments&,
+                        std::string*) {
   throw CliFailure("'" + path +
                    "' is not a sample file, and this build reads no rasters; "
                    "build with GDAL (-DVESCULAN_BUILD_IMPORT=ON)");

@@ -9,7 +9,9 @@
 
 namespace vesculan::cli {
 
-// Throws CliFailure.
-LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& arguments);
+// bytes: the raster's whole file when it is read already (a stream; taken over), else it is
+// opened at path. Throws CliFailure.
+LoadedMap readRasterMap(const std::string& path, const TransiogramsArguments& arguments,
+                        std::string* bytes = nullptr);
 
 }  // namespace vesculan::cli

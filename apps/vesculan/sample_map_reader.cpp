@@ -34,8 +34,10 @@ std::string describeOffence(const std::string& path, const OffendingValue& value
          "; correct the code or the range, or mark no data with 0 or -9999";
 }
 
-// The file read once more, on a failure only.
-std::optional<OffendingValue> locateOffendingValue(const std::string& path) {
+// The file read once more, on a failure only (or its bytes read already).
+std::optional<OffendingValue> locateOffendingValue(const std::string& path,
+                                                   const std::string* bytes) {
+  if (bytes != nullptr) return findOffendingValue(*bytes);
   const WholeFileContent content = readWholeFile(path, SIZE_MAX);
   if (content.outcome != WholeFileOutcome::read) return std::nullopt;
   return findOffendingValue(content.bytes);
@@ -48,7 +50,8 @@ CliFailure naming(const std::string& path, const Error& error) {
 }
 
 // The report for a failure of the reader: at the value at fault when one can be found.
-CliFailure describeReadFailure(const std::string& path, const Error& error) {
+CliFailure describeReadFailure(const std::string& path, const Error& error,
+                               const std::string* bytes) {
   if (error.operation() == ErrorOperation::open) {
     return CliFailure("cannot open '" + path + "': " + error.message() +
                       "; check the name and the permissions");
@@ -63,7 +66,7 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
     return naming(path, error);
   }
   if (error.operation() == ErrorOperation::read && !isFailure(error, ErrorCode::readFailed)) {
-    if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
+    if (const std::optional<OffendingValue> value = locateOffendingValue(path, bytes)) {
       return CliFailure(describeOffence(path, *value));
     }
   }
@@ -72,9 +75,10 @@ CliFailure describeReadFailure(const std::string& path, const Error& error) {
 
 }  // namespace
 
-LoadedMap readSampleMap(const std::string& path, std::optional<double> noData) {
+LoadedMap readSampleMap(const std::string& path, std::optional<double> noData,
+                        const std::string* bytes) {
   try {
-    Grid grid = readSampleFile(path);
+    Grid grid = bytes != nullptr ? readSampleText(*bytes, path) : readSampleFile(path);
     const int classCount = grid.classCount();
     bool outsideRange = false;
     for (const int32_t code : grid.cells()) {
@@ -84,7 +88,7 @@ LoadedMap readSampleMap(const std::string& path, std::optional<double> noData) {
       }
     }
     if (outsideRange) {
-      if (const std::optional<OffendingValue> value = locateOffendingValue(path)) {
+      if (const std::optional<OffendingValue> value = locateOffendingValue(path, bytes)) {
         throw CliFailure(describeOffence(path, *value));
       }
       throw CliFailure(path + ": a class code lies above the class range 1.." +
@@ -103,7 +107,7 @@ LoadedMap readSampleMap(const std::string& path, std::optional<double> noData) {
     }
     return map;
   } catch (const Error& error) {
-    throw describeReadFailure(path, error);
+    throw describeReadFailure(path, error, bytes);
   }
 }
 

@@ -9,7 +9,9 @@
 
 namespace vesculan::cli {
 
-// noData: a further code that marks cells without data. Throws CliFailure.
-LoadedMap readSampleMap(const std::string& path, std::optional<double> noData);
+// noData: a further code that marks cells without data; bytes: the file's bytes when they
+// are read already (a stream), else it is read from path. Throws CliFailure.
+LoadedMap readSampleMap(const std::string& path, std::optional<double> noData,
+                        const std::string* bytes = nullptr);
 
 }  // namespace vesculan::cli

@@ -1,6 +1,7 @@
 #include "transiogram_figure.hpp"
 
 #include "cli_failure.hpp"
+#include "streamed_input.hpp"
 
 namespace vesculan::cli {
 
@@ -35,6 +36,7 @@ std::string fileNameOf(const std::string& input) {
 }
 
 std::string figureTitleFor(const std::string& input) {
+  if (input == kStandardInputName) return "Transiograms of standard input";
   return "Transiograms of " + fileNameOf(input);
 }
 

@@ -20,6 +20,7 @@
 #include "vesculan/threads.hpp"
 #include "result_slicing.hpp"
 #include "standard_output.hpp"
+#include "streamed_input.hpp"
 #include "model_fit_output.hpp"
 #include "run_summary.hpp"
 #include "vesculan/error.hpp"
@@ -64,13 +65,12 @@ CountPlan planCount(const TransiogramsArguments& arguments, const Grid& grid) {
     plan.resultFileLags = consoleLagCount(grid, arguments.width);
     if (plan.resultFileLags < 1) {
       // The first and the last cell centre lie less than half a width apart.
-      throw CliFailure("--legacy-files needs at least one lag, and a map of " +
-                       std::to_string(grid.columns()) + " x " + std::to_string(grid.rows()) +
-                       " cells has none at width " + std::to_string(arguments.width) +
-                       (consoleLagCount(grid, kSmallestLagWidth) >= 1
-                            ? "; give a smaller --width or"
-                            : ";") +
-                       " leave --legacy-files out");
+      throw CliFailure(
+          "--legacy-files needs at least one lag, and a map of " + std::to_string(grid.columns()) +
+          " x " + std::to_string(grid.rows()) + " cells has none at width " +
+          std::to_string(arguments.width) +
+          (consoleLagCount(grid, kSmallestLagWidth) >= 1 ? "; give a smaller --width or" : ";") +
+          " leave --legacy-files out");
     }
     if (plan.resultFileLags > kResultFileMaxLags) {
       throw CliFailure("--legacy-files takes at most " + std::to_string(kResultFileMaxLags) +
@@ -193,7 +193,8 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
                      "' is INPUT itself; choose another with --output");
   }
   int error = 0;
-  if (platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
+  if (arguments.input != kStandardInputName &&
+      platform::pathKind(arguments.input.c_str(), &error) == platform::PathKind::missing) {
     throw inputNotFound(arguments.input, error);
   }
   OutputStaging staging(folder, planOutputs(arguments, folder));
@@ -205,6 +206,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
   }
   checkFigureClasses(arguments.figure, map.grid.classCount());
   const CountPlan plan = planCount(arguments, map.grid);
+  if (arguments.lagMapOffset) checkLagMap(map, arguments);
   const Transiograms counted = count(map.grid, arguments, plan);
   stopIfInterrupted();
 

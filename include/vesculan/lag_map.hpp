@@ -53,8 +53,14 @@ class LagMap {
 };
 
 // Throws Error: a maximum offset below 1 or beyond the largest grid side, a grid without a
-// valid cell, a job beyond the memory budget (6608), a cancelled count (6607).
+// valid cell, a job beyond the memory budget (6608), a cancelled count (6607). The counts take
+// (K^2 + K) (2 maxOffset + 1)^2 64-bit integers; beyond the budget they are refused, with
+// both figures, before any of them is allocated.
 LagMap estimateLagMap(const Grid& grid, const LagMapOptions& options);
+
+// Throws what estimateLagMap refuses before it counts (the arguments, the grid, the budget),
+// without counting: a program can refuse a lag map before its other work.
+void checkLagMapJob(const Grid& grid, const LagMapOptions& options);
 
 // Writes file: the header line from,to,dr,dc,pairs,from_pairs,p, then one line for every
 // from-class, to-class, dr and dc in that order, offset (0, 0) left out, LF line ends; p

@@ -12,8 +12,14 @@
 // classes once, from the values of the whole map. Every failure is thrown as vesculan::Error:
 // a raster that cannot be opened or read (6616), values that cannot be classes (6617), a
 // window that leaves the raster (6609). Nothing of GDAL shows here, and GDAL prints nothing.
+//
+// Cells are read north-up and west to east whichever way the file stores them (a positive
+// row step or a negative column step of its geotransform): rows, windows, descriptions and
+// geotransforms all count from the north-west corner. A rotated raster, and one whose cells
+// are not square, cannot be opened (6616).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,7 +51,8 @@ struct RasterDescription {
   int64_t rows = 0;
   int band = 1;
   // The affine transform from (column, row) offsets to map coordinates, in GDAL's order,
-  // when the raster has one.
+  // when the raster has one: of the cells as read, so its column step is positive and its
+  // row step negative.
   std::optional<std::array<double, 6>> geoTransform;
   std::string projectionName;       // empty when the raster has no coordinate system
   std::string projectionAuthority;  // such as "EPSG:28992", or empty
@@ -59,7 +66,6 @@ struct RasterDescription {
 struct CellSize {
   double width = 0;
   double height = 0;
-  bool rotated = false;  // the grid is rotated against the map axes
 };
 
 // The cells of a window, row-major, top row first.
@@ -69,13 +75,23 @@ struct RasterCells {
   std::vector<uint8_t> hasData;  // 0 for no data: the band's value, masked, a further value
 };
 
+// The bytes a window takes for each cell while it becomes a grid: its value, its no-data
+// mark and its class code.
+inline constexpr std::size_t kRasterBytesPerCell =
+    sizeof(double) + sizeof(uint8_t) + sizeof(int32_t);
+
 class RasterBand {
  public:
   // Opens band (from 1) of the raster read-only. The cells of noDataValues count as cells
-  // without data, besides the band's no-data value and its mask. Throws Error: 6616, or
-  // 6609 for a band the raster does not have.
+  // without data, besides the band's no-data value and its mask. Throws Error: 6616 (also
+  // for a rotated raster or cells that are not square), or 6609 for a band the raster does
+  // not have.
   explicit RasterBand(const std::filesystem::path& path, int band = 1,
                       std::vector<double> noDataValues = {});
+  // The same for a raster whose whole file is bytes, such as one read from a pipe; name is
+  // what descriptions and messages call it.
+  static RasterBand fromBytes(std::string bytes, const std::string& name, int band = 1,
+                              std::vector<double> noDataValues = {});
   ~RasterBand();
   RasterBand(RasterBand&&) noexcept;
   RasterBand& operator=(RasterBand&&) noexcept;
@@ -90,15 +106,21 @@ class RasterBand {
   std::optional<double> noDataValue() const;
   const std::vector<double>& furtherNoDataValues() const noexcept { return noDataValues_; }
 
-  // Throws Error: 6609 for a window that does not lie inside the raster, 6616 when the
-  // cells cannot be read.
-  RasterCells read(const RasterWindow& window) const;
+  // Throws Error: 6609 for a window that does not lie inside the raster, 6608 for one whose
+  // cells take more than memoryBudgetBytes (kRasterBytesPerCell each; 0: the library's
+  // default budget, half the machine's memory and at least 3.25 GiB), refused before
+  // anything is read, 6616 when the cells cannot be read.
+  RasterCells read(const RasterWindow& window, std::size_t memoryBudgetBytes = 0) const;
 
   // The name the raster's attribute table, or else its category names, give the value;
   // empty when it has none.
   std::string categoryName(double value) const;
 
  private:
+  explicit RasterBand(std::vector<double> noDataValues);
+  // Opens band_->libraryPath, path being what messages call it.
+  void open(const std::string& path, int band);
+
   struct OpenBand;
   std::unique_ptr<OpenBand> band_;
   RasterDescription description_;

@@ -27,6 +27,7 @@
 #ifdef VESCULAN_PYTHON_READS_RASTERS
 #include "raster_binding.hpp"
 #endif
+#include "figure_model.hpp"
 #include "result_arrays.hpp"
 #include "simulation_binding.hpp"
 #include "vesculan/files.hpp"
@@ -327,9 +328,11 @@ PYBIND11_MODULE(_core, module) {
     }
   });
 
-  picklable(py::class_<vesculan::Transiograms>(module, "Estimate",
-                                               "The library's transiograms of one call."),
-            &countArraysOf, &fromCountArrays)
+  auto estimate =
+      picklable(py::class_<vesculan::Transiograms>(module, "Estimate",
+                                                   "The library's transiograms of one call."),
+                &countArraysOf, &fromCountArrays);
+  estimate
       .def("arrays", &resultArrays, py::arg("with_direction_axis"),
            "The counts and probabilities as numpy arrays (a dict).")
       .def(
@@ -339,13 +342,6 @@ PYBIND11_MODULE(_core, module) {
             vesculan::writeResultFiles(result, folder);
           },
           py::arg("folder"), "Writes VesculanOmni_1.txt .. into the folder.")
-      .def(
-          "render_svg",
-          [](const vesculan::Transiograms& result, std::optional<double> cellSize) {
-            py::gil_scoped_release withoutGil;
-            return renderFigure(result, cellSize);
-          },
-          py::arg("cell_size") = py::none(), "The figure as an SVG document.")
       .def(
           "write_tidy_csv",
           [](const vesculan::Transiograms& result, const std::filesystem::path& file,
@@ -370,6 +366,7 @@ PYBIND11_MODULE(_core, module) {
       .def("fit_basic", &fitBasic, py::arg("kind"), py::arg("direction"), py::arg("max_lag"),
            "Fits basic models of a kind to one direction.");
   bindModels(module);
+  bindFigure(module, estimate);
 
   module.def(
       "estimate",
@@ -454,7 +451,8 @@ PYBIND11_MODULE(_core, module) {
   module.def(
       "lag_map",
       [](py::array cells, std::optional<py::array> mask, std::vector<int64_t> noData,
-         std::optional<int> classCount, int maxOffset, int threads, py::object progress) {
+         std::optional<int> classCount, int maxOffset, int threads, py::object progress,
+         std::size_t memoryBudget) {
         CellSource source{std::move(cells), std::move(mask), std::move(noData), classCount};
         const vesculan::Grid grid = gridFromArray(source);
         return countWithoutGil<vesculan::LagMap>(
@@ -462,13 +460,14 @@ PYBIND11_MODULE(_core, module) {
               vesculan::LagMapOptions options;
               options.maxOffset = maxOffset;
               options.threads = threads;
+              options.memoryBudgetBytes = memoryBudget;
               options.progress = callback;
               return vesculan::estimateLagMap(grid, options);
             });
       },
       py::arg("cells"), py::arg("mask"), py::arg("nodata"), py::arg("class_count"),
       py::arg("max_offset"), py::arg("threads"), py::arg("progress"),
-      "Counts the lag map of a 2-D integer array.");
+      py::arg("memory_budget") = 0, "Counts the lag map of a 2-D integer array.");
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
   vesculan::python::bindSimulation(module);

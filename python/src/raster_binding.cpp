@@ -57,7 +57,8 @@ py::object windowTransform(const RasterDescription& raster, const RasterWindow& 
 }
 
 // Everything vesculan.read_raster returns, but for the objects rasterio would make.
-py::dict readWhole(const RasterBand& band, const WindowTuple& requested) {
+py::dict readWhole(const RasterBand& band, const WindowTuple& requested,
+                   std::size_t memoryBudget) {
   const RasterWindow window = windowOf(band, requested);
   std::optional<ValueTally> tally;
   std::optional<ClassMapping> mapping;
@@ -65,7 +66,7 @@ py::dict readWhole(const RasterBand& band, const WindowTuple& requested) {
   std::vector<std::string> names;
   {
     py::gil_scoped_release withoutGil;
-    const RasterCells cells = band.read(window);
+    const RasterCells cells = band.read(window, memoryBudget);
     tally.emplace(tallyValues(cells));
     mapping.emplace(tally->values);
     grid.emplace(classGrid(cells, *mapping));
@@ -105,32 +106,34 @@ void bindRaster(py::module_& module) {
            py::arg("path"), py::arg("band"), py::arg("nodata"))
       .def_property_readonly("columns", &RasterBand::columns)
       .def_property_readonly("rows", &RasterBand::rows)
-      .def("read_classes", &readWhole, py::arg("window"),
+      .def("read_classes", &readWhole, py::arg("window"), py::arg("memory_budget") = 0,
            "The window's cells as class codes numbered from its own values, with its classes "
            "(a dict).")
       .def(
           "distinct_values",
-          [](const RasterBand& band, const WindowTuple& window) {
+          [](const RasterBand& band, const WindowTuple& window, std::size_t memoryBudget) {
             std::vector<double> values;
             {
               py::gil_scoped_release withoutGil;
-              values = tallyValues(band.read(windowOf(band, window))).values;
+              values = tallyValues(band.read(windowOf(band, window), memoryBudget)).values;
             }
             return arrayOf<double>(values);
           },
-          py::arg("window"), "The distinct values with data in the window, rising.")
+          py::arg("window"), py::arg("memory_budget") = 0,
+          "The distinct values with data in the window, rising.")
       .def(
           "read_cells",
-          [](const RasterBand& band, const WindowTuple& window, std::vector<double> values) {
+          [](const RasterBand& band, const WindowTuple& window, std::vector<double> values,
+             std::size_t memoryBudget) {
             std::optional<Grid> grid;
             {
               py::gil_scoped_release withoutGil;
               const ClassMapping mapping(std::move(values));
-              grid.emplace(classGrid(band.read(windowOf(band, window)), mapping));
+              grid.emplace(classGrid(band.read(windowOf(band, window), memoryBudget), mapping));
             }
             return cellArray(*grid);
           },
-          py::arg("window"), py::arg("values"),
+          py::arg("window"), py::arg("values"), py::arg("memory_budget") = 0,
           "The window's cells as class codes numbered from the values of the whole map, 0 "
           "for no data.");
   module.def(

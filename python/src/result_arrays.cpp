@@ -101,10 +101,4 @@ py::dict resultArrays(const Transiograms& result, bool withDirectionAxis) {
   return arrays;
 }
 
-std::string renderFigure(const Transiograms& result, std::optional<double> cellSize) {
-  FigureContent content;
-  content.cellSize = cellSize;
-  return renderTransiogramFigure(figureOf(result, content));
-}
-
 }  // namespace vesculan::python

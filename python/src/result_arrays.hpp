@@ -17,8 +17,4 @@ namespace vesculan::python {
 // one direction) the arrays start at the from-class.
 pybind11::dict resultArrays(const Transiograms& result, bool withDirectionAxis);
 
-// The figure of the transiograms as an SVG document: one curve per direction in every
-// panel, a gap where a from-class has no pairs; distances in map units with cellSize.
-std::string renderFigure(const Transiograms& result, std::optional<double> cellSize);
-
 }  // namespace vesculan::python

@@ -7,6 +7,7 @@ import os
 import numpy as np
 
 from . import _core
+from . import _figure
 from . import _tidy
 from ._errors import Error, ErrorCode
 from ._progress import TerminalProgress
@@ -99,14 +100,41 @@ class Transiograms:
         columns = _tidy.tidy_columns(self, None if cell_size is None else float(cell_size))
         return pandas.DataFrame({name: columns[name] for name in _tidy.COLUMNS})
 
-    def to_svg(self, path, cell_size=None):
-        """Draws the transiograms as an SVG figure: one panel per class pair with a curve
-        for each direction (a gap where the from-class has no pairs), the proportions as
-        dashed lines; with ``cell_size`` the lags are labelled in map units. The figure is
-        written as every output is (an existing file replaced only when complete); a failure
-        raises OSError naming ``path``."""
-        document = self._estimate.render_svg(None if cell_size is None else float(cell_size))
+    def to_svg(self, path, *, classes=None, fits=None, y_range="unit", title=None,
+               cell_size=None):
+        """Draws the transiograms as an SVG figure: one panel per class pair, the estimates
+        of each direction as markers at the mean distance of each lag's pairs (hollow where
+        fewer than 30 pairs start in the from-class; none past 40 lags) joined by a light
+        line, each fitted model as a solid curve from h = 0, the proportions as dashed lines.
+
+        classes: the class codes to draw, in order (default: all); fits: a FittedModel or a
+        list of them (result.fit, result.fit_all); y_range: "unit" (0 to 1 in every panel)
+        or "column" (one range per column, so transiograms into rare classes can be read);
+        title: the first title line; cell_size: map units per cell width, to label the
+        distances in map units. The figure is written as every output is (an existing file
+        replaced only when complete); a failure raises OSError naming ``path``."""
+        request = _figure.figure_request(classes, fits, y_range, title, cell_size)
+        document = self._estimate.render_figure(request)
         _core.write_file(os.fspath(path), document.encode("utf-8"))
+
+    def _repr_svg_(self):
+        """The figure inline in a notebook (Jupyter shows SVG representations)."""
+        return self._estimate.render_figure(_figure.figure_request())
+
+    def figure_model(self, *, classes=None, fits=None, y_range="unit", title=None,
+                     cell_size=None, direction=None):
+        """The figure model the library draws: a dict of its texts, colours, and for every
+        series and model curve (n, n, points) arrays of distances in the axis's units and
+        probabilities (NaN where a lag has no pairs). direction: draw that direction only."""
+        request = _figure.figure_request(classes, fits, y_range, title, cell_size, direction)
+        return self._estimate.figure_model(request)
+
+    def plot(self, classes=None, fits=None, y_range="unit", figsize=None):
+        """Draws the panels of to_svg with matplotlib (Debian python3-matplotlib) and returns
+        the matplotlib.figure.Figure; the points, curves, texts and colours are the library's
+        figure model's."""
+        return _figure.draw_figure(self.figure_model(classes=classes, fits=fits,
+                                                     y_range=y_range), figsize)
 
     def write_result_files(self, folder):
         """Writes the console program's result files ``VesculanOmni_1.txt`` .. into
@@ -504,13 +532,18 @@ class LagMap:
 
 
 def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=None,
-            progress=False):
+            progress=False, memory_budget=None):
     """Counts the lag map of a categorical grid: for every offset (dc, dr) with |dc| and |dr|
     at most max_offset, the pairs of valid cells at that offset by class pair.
 
     Args:
         cells, class_count, nodata, threads, progress: as for vesculan.transiograms.
         max_offset: the largest column and row offset, 1 or more.
+        memory_budget: None for the library's default (half the machine's memory), else the
+            bytes the count may use. The counts alone take (K * K + K) * (2M + 1)^2 * 8
+            bytes; a map beyond the budget raises vesculan.Error (code 6608) with both
+            figures before any of it is allocated. (The arrays of the LagMap returned are a
+            copy of the counts, and its probabilities as many bytes again.)
 
     Returns:
         LagMap.
@@ -524,8 +557,10 @@ def lag_map(cells, max_offset, *, class_count=None, nodata=(0, -9999), threads=N
     if class_count is not None:
         class_count = _integer("class_count", class_count, 1, _core.LARGEST_CLASS_COUNT)
     thread_count = _thread_count(threads)
+    budget = _memory_budget(memory_budget)
     counted = _count(progress, lambda callback: _core.lag_map(
-        array, mask, _no_data_values(nodata), class_count, max_offset, thread_count, callback))
+        array, mask, _no_data_values(nodata), class_count, max_offset, thread_count, callback,
+        budget))
     return LagMap(counted)
 
 

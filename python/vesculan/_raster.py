@@ -6,6 +6,7 @@ import numbers
 
 from . import _core
 from ._errors import Error, ErrorCode
+from ._estimate import _memory_budget
 
 Raster = collections.namedtuple("Raster", [
     "cells", "class_count", "codes", "values", "names", "cell_counts", "cell_size",
@@ -13,7 +14,8 @@ Raster = collections.namedtuple("Raster", [
 Raster.__doc__ = """A raster band as class codes.
 
 Fields:
-    cells: int32 array (rows, columns), the raster's top row first; 0 marks no data.
+    cells: int32 array (rows, columns), the northmost row first and each row west to east,
+        whichever way the file stores them; 0 marks no data.
     class_count: K, the codes run from 1 to K.
     codes: int64 array of the codes present, rising.
     values: the raster value of each code present (int64 array).
@@ -23,8 +25,9 @@ Fields:
     resolution: (column spacing, row spacing).
     crs: the raster's coordinate reference system (a rasterio CRS where rasterio is
         installed, else its WKT), or None.
-    transform: the window's affine transform (an affine.Affine where affine is installed,
-        else its six coefficients in GDAL's order), or None without georeferencing.
+    transform: the window's affine transform of the cells as read, so with a positive
+        column and a negative row step (an affine.Affine where affine is installed, else its
+        six coefficients in GDAL's order), or None without georeferencing.
 """
 
 
@@ -77,7 +80,7 @@ def _transform_of(coefficients):
     return affine.Affine.from_gdal(*coefficients)
 
 
-def read_raster(path, band=1, window=None, nodata=None):
+def read_raster(path, band=1, window=None, nodata=None, memory_budget=None):
     """Reads one band of a raster (any format GDAL reads) as class codes.
 
     The codes follow ``vesculan-omni-import``: when every value with data is an integer from
@@ -85,7 +88,8 @@ def read_raster(path, band=1, window=None, nodata=None):
     numbered 1 to K in rising order. The band's no-data value, masked cells and the values
     of ``nodata`` (a number or a sequence) become no data (0). Values that are not integers,
     more than 255 distinct values, a window without data or a side above 32768 raise
-    ValueError; a raster that cannot be read raises OSError.
+    ValueError; a raster that cannot be read, a rotated raster and one whose cells are not
+    square raise OSError. ``nodata`` may hold NaN for a floating-point raster.
 
     Args:
         path: the raster file.
@@ -93,14 +97,19 @@ def read_raster(path, band=1, window=None, nodata=None):
         window: None for the whole raster, else (column, row, width, height): the offsets of
             the part's top-left cell from the raster's, counted from 0, and its size.
         nodata: further values that mark no data.
+        memory_budget: None for the library's default (half the machine's memory, at least
+            3.25 GiB), else the bytes reading may take: 13 a cell of the window (its value,
+            no-data mark and class code). A larger window raises vesculan.Error (code 6608)
+            with both figures before anything is read.
 
     Returns:
         Raster (a namedtuple): cells, class_count, codes, values, names, cell_counts,
         cell_size, resolution, crs, transform.
     """
+    budget = _memory_budget(memory_budget)
     opened = open_band(path, band, nodata)
     part = None if window is None else tuple(int(value) for value in window)
-    read = raster_call(lambda: opened.read_classes(part))
+    read = raster_call(lambda: opened.read_classes(part, budget))
     resolution = tuple(float(value) for value in read["resolution"])
     return Raster(cells=read["cells"], class_count=int(read["class_count"]),
                   codes=read["codes"], values=read["values"], names=list(read["names"]),

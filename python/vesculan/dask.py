@@ -115,7 +115,8 @@ def _window(block):
 def _distinct_values(path, band, block, nodata):
     """The distinct values with data in the block, rising."""
     opened = _raster.open_band(path, band, nodata)
-    return _raster.raster_call(lambda: opened.distinct_values(_window(block)))
+    budget = _task_memory_budget() or 0
+    return _raster.raster_call(lambda: opened.distinct_values(_window(block), budget))
 
 
 def _union(first, second):
@@ -124,7 +125,9 @@ def _union(first, second):
 
 def _count_raster_block(path, band, block, tile_shape, nodata, values, settings):
     opened = _raster.open_band(path, band, nodata)
-    cells = _raster.raster_call(lambda: opened.read_cells(_window(block), values))
+    # The window is refused unread when its cells alone exceed the task's budget.
+    budget = _task_memory_budget() or 0
+    cells = _raster.raster_call(lambda: opened.read_cells(_window(block), values, budget))
     return _count_tile(cells, tile_shape, settings)
 
 

@@ -21,8 +21,11 @@ std::string bytesText(std::size_t bytes) {
 void failCancelled() { throw makeError(Failure::countCancelled, "the pair count was cancelled"); }
 
 void failBeyondBudget(std::size_t neededBytes, std::size_t budgetBytes) {
-  throw makeError(Failure::beyondMemoryBudget, "the pair count needs at least " +
-                                                   bytesText(neededBytes) +
+  failBeyondBudget("the pair count", neededBytes, budgetBytes);
+}
+
+void failBeyondBudget(const std::string& job, std::size_t neededBytes, std::size_t budgetBytes) {
+  throw makeError(Failure::beyondMemoryBudget, job + " needs at least " + bytesText(neededBytes) +
                                                    ", beyond its memory budget of " +
                                                    bytesText(budgetBytes));
 }

@@ -46,12 +46,12 @@ void refuseRepeatedDirections(const std::vector<Direction>& directions) {
       const Direction& first = directions[earlier];
       const Direction& second = directions[later];
       if (first.azimuth != second.azimuth || first.tolerance != second.tolerance) continue;
-      refuseArgument("directions " + std::to_string(earlier + 1) + " and " +
-                     std::to_string(later + 1) + " are the same " +
-                     (first.tolerance == 180 ? std::string("whole circle")
-                                             : std::string("sector")) +
-                     " (azimuth " + degreesText(first.azimuth) + ", tolerance " +
-                     degreesText(first.tolerance) + " degrees); give each direction once");
+      refuseArgument(
+          "directions " + std::to_string(earlier + 1) + " and " + std::to_string(later + 1) +
+          " are the same " +
+          (first.tolerance == 180 ? std::string("whole circle") : std::string("sector")) +
+          " (azimuth " + degreesText(first.azimuth) + ", tolerance " +
+          degreesText(first.tolerance) + " degrees); give each direction once");
     }
   }
 }

@@ -114,13 +114,13 @@ std::vector<AxisTick> probabilityTicks(double top, double plotHeight, double fon
   return ticks;
 }
 
+}  // namespace
+
 double columnTop(double peak) {
   if (!(peak > 0) || peak >= 1.0) return 1.0;
   const double step = roundStepAtLeast(peak / 4);
   return std::min(1.0, std::ceil(peak / step - 1e-9) * step);
 }
-
-}  // namespace
 
 double estimatedTextWidth(size_t characters, double fontSize) {
   return static_cast<double>(characters) * fontSize * 0.6;

@@ -123,6 +123,10 @@ double roundStepAtLeast(double least);
 // A tick value as its label shows it, with the decimals the step needs ("0.05", "200", "1.5").
 std::string tickLabel(double value, double step);
 
+// The top of a column's probability axis whose largest value is peak: a round number just
+// above it, at most 1.
+double columnTop(double peak);
+
 FigureLayout layoutFigure(const FigureLayoutRequest& request);
 
 }  // namespace vesculan::plot

@@ -193,8 +193,8 @@ void appendHeatmap(std::string& out, const MapLayout& layout, const LagMapData& 
   appendAttribute(out, "id", "lag-map-" + pair);
   out += ">\n";
 
-  const std::string title = labelOf(*findClass(data, panel.fromClass)) + " \xE2\x86\x92 " +
-                            labelOf(*findClass(data, panel.toClass));
+  const std::string title = "p(" + labelOf(*findClass(data, panel.fromClass)) + ", " +
+                            labelOf(*findClass(data, panel.toClass)) + ")";
   const auto titleCharacters =
       static_cast<size_t>(std::max(4.0, (layout.side + layout.yLabelWidth * 0.8) /
                                             (kPanelTitleFontSize * 0.6)));
@@ -209,13 +209,21 @@ void appendHeatmap(std::string& out, const MapLayout& layout, const LagMapData& 
   out += "</text>\n";
 
   // The cells, row by row from the north; a run of equal colour within a row is one rect.
+  // Offset (0, 0) holds no pair: it is drawn as what it is, the cell itself (1 from a class
+  // to itself, 0 to any other).
+  const size_t centre = static_cast<size_t>(m) * side + static_cast<size_t>(m);
+  const double identity = panel.fromClass == panel.toClass ? 1.0 : 0.0;
+  auto colourAt = [&](size_t at) {
+    const std::optional<double> value = panel.probabilities[at];
+    return colourOnScale(at == centre && !value ? std::optional<double>(identity) : value);
+  };
   out += "<g shape-rendering=\"crispEdges\">\n";
   for (size_t row = 0; row < side; ++row) {
     size_t start = 0;
     while (start < side) {
-      const std::string colour = colourOnScale(panel.probabilities[row * side + start]);
+      const std::string colour = colourAt(row * side + start);
       size_t end = start + 1;
-      while (end < side && colourOnScale(panel.probabilities[row * side + end]) == colour) ++end;
+      while (end < side && colourAt(row * side + end) == colour) ++end;
       out += "<rect class=\"lag-cell\"";
       appendAttribute(out, "x", left + static_cast<double>(start) * layout.cellSize);
       appendAttribute(out, "y", top + static_cast<double>(row) * layout.cellSize);
@@ -228,7 +236,7 @@ void appendHeatmap(std::string& out, const MapLayout& layout, const LagMapData& 
   }
   out += "</g>\n";
 
-  // Offset (0, 0): a thin ring around the centre cell, where no pair is counted.
+  // Offset (0, 0): a thin ring around the centre cell.
   out += "<rect class=\"centre\" fill=\"none\"";
   appendAttribute(out, "x", left + m * layout.cellSize);
   appendAttribute(out, "y", top + m * layout.cellSize);
@@ -294,7 +302,7 @@ void appendColourScale(std::string& out, const MapLayout& layout) {
   appendAttribute(out, "font-size", kTickFontSize);
   appendAttribute(out, "fill", kTickTextColour);
   out += ">\n";
-  appendText(out, "scale-title", left, top - 8, TextAnchor::start, "p_ij");
+  appendText(out, "scale-title", left, top - 8, TextAnchor::start, "p(i, j)");
   out += "<rect class=\"scale-bar\"";
   appendAttribute(out, "x", left);
   appendAttribute(out, "y", top);
@@ -363,9 +371,10 @@ std::string drawLagMaps(const LagMapData& data, const std::vector<ClassPair>& pa
 
   std::string out;
   appendSvgStart(out, layout.width, layout.height, title + ": " + subtitle,
-                 "One heatmap per class pair: the transition probability p_ij from a cell of "
+                 "One heatmap per class pair: the transition probability p(i, j) from a cell of "
                  "class i to the cell at each offset, east to the right and north up, offset "
-                 "(0, 0) at the centre (ringed). Grey cells have no pairs.");
+                 "(0, 0) at the centre (ringed, 1 from a class to itself and 0 to another). "
+                 "Grey cells have no pairs.");
   out += "<rect class=\"background\" x=\"0\" y=\"0\"";
   appendAttribute(out, "width", layout.width);
   appendAttribute(out, "height", layout.height);
@@ -390,7 +399,8 @@ std::string drawLagMaps(const LagMapData& data, const std::vector<ClassPair>& pa
     appendHeatmap(out, layout, data, *panels[index], index, ticks);
   }
 
-  const std::string unit = data.cellSize ? (data.unit.empty() ? "map units" : data.unit) : "cells";
+  const std::string unit =
+      data.cellSize ? (data.unit.empty() ? "map units" : unitSymbol(data.unit)) : "cells";
   const auto rows = static_cast<double>((panels.size() + layout.columns - 1) / layout.columns);
   const double gridBottom = layout.gridTop + rows * layout.blockHeight - 22;
   const double gridCentreX =

@@ -1,5 +1,8 @@
 // The figure model of the library's results, and the public face of the renderers.
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,19 +39,83 @@ std::string defaultTitleOf(const Transiograms& result) {
   return "Omnidirectional experimental transiograms";
 }
 
-// A fit's series of one panel, at the lags of the panel's first series.
-FigureSeries fittedSeries(const FigureFit& fit, const FigureSeries& first, int from, int to) {
-  FigureSeries fitted;
-  fitted.direction = fit.name + " (fitted)";
-  fitted.points.reserve(first.points.size());
-  for (const SeriesPoint& point : first.points) {
-    fitted.points.push_back(
-        {point.lag, point.lagCentre, fit.probability(from, to, point.lagCentre)});
+// The directions a figure draws: every one of the result, or the one the content names.
+std::vector<int> drawnDirections(const Transiograms& result, const FigureContent& content) {
+  std::vector<int> drawn;
+  if (!content.direction) {
+    for (int direction = 0; direction < result.directionCount(); ++direction) {
+      drawn.push_back(direction);
+    }
+    return drawn;
   }
-  return fitted;
+  if (*content.direction >= static_cast<size_t>(result.directionCount())) {
+    throw makeError(Failure::argumentOutOfRange,
+                    "no direction " + std::to_string(*content.direction) +
+                        " to draw: the result's directions are 0.." +
+                        std::to_string(result.directionCount() - 1));
+  }
+  drawn.push_back(static_cast<int>(*content.direction));
+  return drawn;
+}
+
+// A lag's estimate of one direction at the mean distance of its pairs (at its centre when
+// it has none).
+SeriesPoint estimatePoint(const Transiograms& result, int from, int to, int lag, int direction) {
+  SeriesPoint point;
+  point.lag = lag;
+  const double mean = result.meanDistance(lag, direction);
+  point.distance = std::isfinite(mean) ? mean : static_cast<double>(result.lagCentre(lag));
+  point.probability = result.probability(from, to, lag, direction);
+  point.fromPairs = result.fromPairs(from, lag, direction);
+  return point;
+}
+
+// A fit's curve in one panel: kModelCurvePoints values from 0 to axisEnd.
+FigureModelCurve modelCurve(const FigureFit& fit, std::optional<size_t> series,
+                            const std::string& name, int from, int to, double axisEnd) {
+  FigureModelCurve curve;
+  curve.name = name;
+  curve.series = series;
+  curve.points.reserve(kModelCurvePoints);
+  constexpr double kSlack = 1e-9;
+  for (size_t k = 0; k < kModelCurvePoints; ++k) {
+    const double h = axisEnd * static_cast<double>(k) / static_cast<double>(kModelCurvePoints - 1);
+    const double p = fit.probability(from, to, h);
+    if (p < -kSlack || p > 1 + kSlack) curve.leavesUnitInterval = true;
+    curve.points.push_back({h, p});
+  }
+  return curve;
 }
 
 }  // namespace
+
+std::span<const FigureModelCurve> FigureData::modelsOf(size_t row, size_t column) const {
+  if (models.empty()) return {};
+  return models[row * classes.size() + column];
+}
+
+std::string unitSymbol(std::string_view unit) {
+  struct Symbol {
+    std::string_view name;
+    std::string_view symbol;
+  };
+  static constexpr Symbol kSymbols[] = {
+      {"metre", "m"},         {"metres", "m"},        {"meter", "m"},
+      {"meters", "m"},        {"kilometre", "km"},    {"kilometres", "km"},
+      {"kilometer", "km"},    {"kilometers", "km"},   {"centimetre", "cm"},
+      {"centimeter", "cm"},   {"millimetre", "mm"},   {"millimeter", "mm"},
+      {"foot", "ft"},         {"feet", "ft"},         {"us survey foot", "US ft"},
+      {"foot_us", "US ft"},   {"mile", "mi"},         {"miles", "mi"},
+      {"yard", "yd"},         {"yards", "yd"},        {"degree", "\u00b0"},
+      {"degrees", "\u00b0"},
+  };
+  std::string lower(unit);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Symbol& known : kSymbols) {
+    if (lower == known.name) return std::string(known.symbol);
+  }
+  return std::string(unit);
+}
 
 std::string directionName(const Direction& direction) {
   if (direction.tolerance == 180) return "omnidirectional";
@@ -59,13 +126,15 @@ std::string directionName(const Direction& direction) {
 FigureFit figureFitOf(const MarkovChainModel& model) {
   auto kept = std::make_shared<MarkovChainModel>(model);
   return {"Markov chain model",
-          [kept](int from, int to, double h) { return kept->probability(from, to, h); }};
+          [kept](int from, int to, double h) { return kept->probability(from, to, h); },
+          std::nullopt};
 }
 
 FigureFit figureFitOf(const BasicModels& models) {
   auto kept = std::make_shared<BasicModels>(models);
   return {std::string(basicModelName(models.kind())) + " models",
-          [kept](int from, int to, double h) { return kept->probability(from, to, h); }};
+          [kept](int from, int to, double h) { return kept->probability(from, to, h); },
+          std::nullopt};
 }
 
 FigureData figureOf(const Transiograms& result, const FigureContent& content) {
@@ -92,31 +161,63 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
     data.classes.push_back({code, index < content.classNames.size() ? content.classNames[index] : "",
                             result.proportion(code)});
   }
+  data.atMeanDistances = true;
+  const std::vector<int> directions = drawnDirections(result, content);
   std::vector<std::string> names;
-  for (int direction = 0; direction < result.directionCount(); ++direction) {
+  for (const int direction : directions) {
     names.push_back(directionName(result.direction(direction)));
   }
+
+  // The fits drawn: those of a drawn direction or of none, each in its direction's series.
+  struct DrawnFit {
+    const FigureFit* fit;
+    std::optional<size_t> series;
+    std::string name;
+  };
+  std::vector<DrawnFit> fits;
+  for (const FigureFit& fit : content.fits) {
+    if (!fit.direction) {
+      fits.push_back({&fit, std::nullopt, fit.name + " (fitted)"});
+      continue;
+    }
+    const auto found =
+        std::find(directions.begin(), directions.end(), static_cast<int>(*fit.direction));
+    if (found == directions.end()) continue;
+    const auto series = static_cast<size_t>(found - directions.begin());
+    fits.push_back({&fit, series, fit.name + " (fitted), " + names[series]});
+  }
+
   const int lags = result.lagCount();
+  double axisEnd = 0;
   data.series.reserve(drawn.size() * drawn.size());
   for (const int from : drawn) {
     for (const int to : drawn) {
       std::vector<FigureSeries> panel;
-      for (int direction = 0; direction < result.directionCount(); ++direction) {
+      for (size_t index = 0; index < directions.size(); ++index) {
         FigureSeries series;
-        series.direction = names[static_cast<size_t>(direction)];
+        series.direction = names[index];
         series.points.reserve(static_cast<size_t>(lags) + 1);
         // Lag 0, the origin: every cell is of its own class.
-        series.points.push_back({0, 0.0, from == to ? 1.0 : 0.0});
+        series.points.push_back({0, 0.0, from == to ? 1.0 : 0.0, std::nullopt});
         for (int lag = 1; lag <= lags; ++lag) {
-          series.points.push_back({lag, static_cast<double>(result.lagCentre(lag)),
-                                   result.probability(from, to, lag, direction)});
+          series.points.push_back(estimatePoint(result, from, to, lag, directions[index]));
+          axisEnd = std::max(axisEnd, series.points.back().distance);
         }
         panel.push_back(std::move(series));
       }
-      for (const FigureFit& fit : content.fits) {
-        panel.push_back(fittedSeries(fit, panel.front(), from, to));
-      }
       data.series.push_back(std::move(panel));
+    }
+  }
+  if (!fits.empty()) {
+    data.models.reserve(drawn.size() * drawn.size());
+    for (const int from : drawn) {
+      for (const int to : drawn) {
+        std::vector<FigureModelCurve> panel;
+        for (const DrawnFit& fit : fits) {
+          panel.push_back(modelCurve(*fit.fit, fit.series, fit.name, from, to, axisEnd));
+        }
+        data.models.push_back(std::move(panel));
+      }
     }
   }
   return data;
@@ -129,6 +230,10 @@ FigureData figureOf(const ResultFileSet& files, const std::vector<int32_t>& clas
 std::string renderTransiogramFigure(const FigureData& data,
                                     const TransiogramFigureOptions& options) {
   return plot::renderSvgFigure(data, options);
+}
+
+FigureLook figureLookOf(const FigureData& data, const TransiogramFigureOptions& options) {
+  return plot::lookOfFigure(data, options);
 }
 
 std::string renderLagMapFigure(const LagMapData& data, const std::vector<ClassPair>& pairs) {

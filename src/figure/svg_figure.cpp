@@ -1,6 +1,7 @@
 #include "figure/svg_figure.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "figure/plot_error.hpp"
@@ -16,6 +17,10 @@ constexpr const char* kAutoFill = "#e6eef9";
 constexpr const char* kAutoFrameColour = "#2f5a9a";
 constexpr const char* kGridColour = "#e3e7ec";
 constexpr const char* kProportionColour = "#c8561b";
+// The fitted models' colour where it is not a direction's: a near-black no series takes.
+constexpr const char* kModelColour = "#222222";
+// The mark of a panel whose model leaves [0, 1].
+constexpr const char* kAlertColour = "#d62728";
 
 // The looks of the series, told apart by colour and by dash pattern alike (so a print in
 // grey keeps them apart); the proportion line's orange is not among them.
@@ -34,14 +39,14 @@ constexpr SeriesLook kSeriesLooks[] = {
 };
 constexpr size_t kSeriesLookCount = sizeof kSeriesLooks / sizeof kSeriesLooks[0];
 
-constexpr std::string_view kCurveLegend = "transiogram p_ij(h)";
+constexpr std::string_view kCurveLegend = "transiogram p(i, j)";
+constexpr std::string_view kFewPairsLegend = "fewer than 30 pairs";
+constexpr std::string_view kLeavesLegend = "model leaves [0, 1]";
 constexpr std::string_view kProportionLegend = "proportion of class j";
 constexpr std::string_view kAutoLegend = "auto-transiogram (i = j)";
 constexpr size_t kLongestRowLabel = 24;
 
 const SeriesLook& lookOf(size_t series) { return kSeriesLooks[series % kSeriesLookCount]; }
-
-std::string markerIdOf(size_t series) { return "lag-point-" + std::to_string(series + 1); }
 
 std::string plural(int64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -55,6 +60,10 @@ std::string pairId(std::string_view prefix, const FigureClass& from, const Figur
   return std::string(prefix) + "-" + std::to_string(from.code) + "-" + std::to_string(to.code);
 }
 
+std::string clipIdOf(int32_t row, int32_t column) {
+  return "panel-clip-" + std::to_string(row + 1) + "-" + std::to_string(column + 1);
+}
+
 // What the renderer takes from the data once: the points shown, the distance scale, the
 // column peaks.
 struct Drawing {
@@ -65,6 +74,10 @@ struct Drawing {
   FigureOptions options;
   size_t classCount = 0;
   size_t seriesCount = 0;
+  size_t modelCount = 0;
+  bool markers = true;        // whether the lags shown are few enough for markers
+  bool fewPairsShown = false;  // whether a hollow marker is drawn
+  bool leavesShown = false;    // whether a model leaves [0, 1] in a panel
   double distanceScale = 1;  // map units per cell width, or 1
   int32_t lastLagShown = 0;
   int32_t lastLagHeld = 0;
@@ -74,7 +87,10 @@ struct Drawing {
   bool shows(const SeriesPoint& point) const {
     return options.maxLag <= 0 || point.lag <= options.maxLag;
   }
-  double distanceOf(const SeriesPoint& point) const { return point.lagCentre * distanceScale; }
+  double distanceOf(const SeriesPoint& point) const { return point.distance * distanceScale; }
+  bool hollow(const SeriesPoint& point) const {
+    return point.fromPairs && *point.fromPairs < kFewFromPairs;
+  }
 };
 
 Drawing surveyData(const FigureData& data, const FigureOptions& options) {
@@ -86,6 +102,21 @@ Drawing surveyData(const FigureData& data, const FigureOptions& options) {
                     " panels for " + std::to_string(drawing.classCount) + " classes");
   }
   drawing.seriesCount = data.series.front().size();
+  if (!data.models.empty()) {
+    if (data.models.size() != data.series.size()) {
+      throw PlotError("the figure data holds models for " + std::to_string(data.models.size()) +
+                      " of its " + std::to_string(data.series.size()) + " panels");
+    }
+    drawing.modelCount = data.models.front().size();
+    for (const auto& panelModels : data.models) {
+      if (panelModels.size() != drawing.modelCount) {
+        throw PlotError("the panels of the figure data hold different numbers of models");
+      }
+      for (const FigureModelCurve& curve : panelModels) {
+        drawing.leavesShown = drawing.leavesShown || curve.leavesUnitInterval;
+      }
+    }
+  }
   if (data.cellSize && *data.cellSize > 0) drawing.distanceScale = *data.cellSize;
   drawing.columnPeaks.assign(drawing.classCount, 0.0);
   for (size_t column = 0; column < drawing.classCount; ++column) {
@@ -112,13 +143,25 @@ Drawing surveyData(const FigureData& data, const FigureOptions& options) {
       }
     }
   }
+  drawing.markers = drawing.lastLagShown <= kMostLagsWithMarkers;
+  if (drawing.markers) {
+    for (const auto& panelSeries : data.series) {
+      for (const FigureSeries& series : panelSeries) {
+        for (const SeriesPoint& point : series.points) {
+          if (drawing.shows(point) && point.probability && drawing.hollow(point)) {
+            drawing.fewPairsShown = true;
+          }
+        }
+      }
+    }
+  }
   return drawing;
 }
 
 std::string subtitleOf(const Drawing& drawing) {
   const FigureData& data = drawing.data;
   std::string text = data.classSummary;
-  text += ", tolerance width " + plural(data.lagWidth, "cell width", "cell widths");
+  text += ", lag width " + plural(data.lagWidth, "cell width", "cell widths");
   if (drawing.lastLagShown < drawing.lastLagHeld) {
     text += ", lags 1 to " + std::to_string(drawing.lastLagShown) + " of " +
             std::to_string(drawing.lastLagHeld);
@@ -128,46 +171,36 @@ std::string subtitleOf(const Drawing& drawing) {
   if (data.cellSize) {
     std::string size;
     appendNumber(size, *data.cellSize);
-    text += ", cell size " + size + (data.unit.empty() ? "" : " " + data.unit);
+    text += ", cell size " + size + (data.unit.empty() ? "" : " " + unitSymbol(data.unit));
   }
   return text;
 }
 
 std::string distanceTitleOf(const FigureData& data) {
-  if (!data.cellSize) return "lag centre h (cell widths)";
-  return "lag distance h (" + (data.unit.empty() ? std::string("map units") : data.unit) + ")";
+  const std::string units =
+      !data.cellSize ? "cell widths" : data.unit.empty() ? "map units" : unitSymbol(data.unit);
+  if (!data.atMeanDistances) return "lag centre h (" + units + ")";
+  return "mean lag distance h (" + units + ")";
 }
 
 void appendHead(std::string& out, const FigureLayout& layout, const Drawing& drawing,
                 const std::string& fullTitle) {
   appendSvgStart(out, layout.width, layout.height, fullTitle,
                  "Matrix of panels: row i is the from-class, column j the to-class. Each panel "
-                 "shows the transition probability p_ij against the lag distance (one line per "
-                 "direction, one marker per lag with pairs, lag 0 first; a gap where a lag has "
-                 "no pairs) and the proportion of class j (dashed line). Diagonal panels are "
-                 "the auto-transiograms.");
-  out += "<defs>\n";
-  // Each marker scales with its viewBox to a disc of the layout's radius at every vertex.
-  const double size = 2.4 * layout.markerRadius;
-  for (size_t series = 0; series < std::max<size_t>(drawing.seriesCount, 1); ++series) {
-    out += "<marker";
-    appendAttribute(out, "id", markerIdOf(series));
-    out += " markerUnits=\"userSpaceOnUse\" viewBox=\"-1.2 -1.2 2.4 2.4\" refX=\"0\" refY=\"0\"";
-    appendAttribute(out, "markerWidth", size);
-    appendAttribute(out, "markerHeight", size);
-    out += "><circle r=\"1\"";
-    appendAttribute(out, "fill", lookOf(series).colour);
-    out += "/></marker>\n";
-  }
-  if (layout.range == ProbabilityRange::column) {
-    // Curves that leave a column's range (the lag-0 point of an auto-transiogram) are cut
-    // at their panel's frame.
+                 "shows the transition probability p(i, j) against the lag distance (for each "
+                 "direction a marker per lag with pairs, hollow where fewer than 30 pairs start "
+                 "in the from-class, joined by a light line, lag 0 first; a gap where a lag has "
+                 "no pairs), each fitted model as a solid curve and the proportion of class j "
+                 "(dashed line). Diagonal panels are the auto-transiograms.");
+  if (layout.range == ProbabilityRange::column || drawing.modelCount > 0) {
+    // Curves that leave a panel's range (the lag-0 point of an auto-transiogram on a
+    // column's range, a model outside [0, 1]) are cut at their panel's frame.
+    out += "<defs>\n";
     const auto n = static_cast<int32_t>(drawing.classCount);
     for (int32_t row = 0; row < n; ++row) {
       for (int32_t column = 0; column < n; ++column) {
         out += "<clipPath";
-        appendAttribute(out, "id", "panel-clip-" + std::to_string(row + 1) + "-" +
-                                       std::to_string(column + 1));
+        appendAttribute(out, "id", clipIdOf(row, column));
         out += "><rect";
         appendAttribute(out, "x", layout.panelLeft(column));
         appendAttribute(out, "y", layout.panelTop(row));
@@ -176,8 +209,8 @@ void appendHead(std::string& out, const FigureLayout& layout, const Drawing& dra
         out += "/></clipPath>\n";
       }
     }
+    out += "</defs>\n";
   }
-  out += "</defs>\n";
   out += "<rect class=\"background\" x=\"0\" y=\"0\"";
   appendAttribute(out, "width", layout.width);
   appendAttribute(out, "height", layout.height);
@@ -298,49 +331,83 @@ std::string dashesOf(const SeriesLook& look, double curveWidth) {
   return dashes;
 }
 
-// The start tag of a group that gives a series' look to the curves inside it. Marker
-// properties are inherited, so the group gives them to every curve.
+// The width of the estimates' line: light where markers carry the values.
+double estimateLineWidth(const FigureLayout& layout, const Drawing& drawing) {
+  return drawing.markers ? layout.curveWidth * 0.7 : layout.curveWidth;
+}
+
+// The start tag of a group that gives a series' line look to the curves inside it.
 void appendSeriesGroupStart(std::string& out, const char* cssClass, size_t series,
-                            double curveWidth) {
-  const std::string markerReference = "url(#" + markerIdOf(series) + ")";
+                            double lineWidth, bool light) {
   out += "<g";
   appendAttribute(out, "class", cssClass);
-  out += " fill=\"none\" stroke-linejoin=\"round\"";
+  out += " fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
   appendAttribute(out, "stroke", lookOf(series).colour);
-  appendAttribute(out, "stroke-width", curveWidth);
-  const std::string dashes = dashesOf(lookOf(series), curveWidth);
+  appendAttribute(out, "stroke-width", lineWidth);
+  if (light) appendAttribute(out, "stroke-opacity", 0.55);
+  const std::string dashes = dashesOf(lookOf(series), lineWidth);
   if (!dashes.empty()) appendAttribute(out, "stroke-dasharray", dashes);
-  appendAttribute(out, "marker-start", markerReference);
-  appendAttribute(out, "marker-mid", markerReference);
-  appendAttribute(out, "marker-end", markerReference);
   out += ">\n";
 }
 
-// One subpath per run of lags with values; a lone value is a subpath of one point given
-// twice, so that its marker is drawn.
+void appendPoint(std::string& path, double x, double y) {
+  appendNumber(path, x);
+  path += ',';
+  appendNumber(path, y);
+}
+
+// One subpath per run of lags with values; a lone value draws no line (its marker shows it,
+// or, past the lags with markers, a dot as long as the line is wide).
 std::string curvePath(const FigureLayout& layout, const Drawing& drawing, int32_t row,
                       int32_t column, const FigureSeries& series) {
   std::string path;
   path.reserve(series.points.size() * 14);
   size_t runLength = 0;
   std::string lastPoint;
+  auto closeRun = [&] {
+    if (runLength == 1 && !drawing.markers) path += 'h' + std::string("0.01");
+    runLength = 0;
+  };
   for (const SeriesPoint& point : series.points) {
     if (!drawing.shows(point)) continue;
     if (!point.probability) {
-      if (runLength == 1) path += 'L' + lastPoint;
-      runLength = 0;
+      closeRun();
       continue;
     }
-    lastPoint.clear();
-    appendNumber(lastPoint, layout.xAt(column, drawing.distanceOf(point)));
-    lastPoint += ',';
-    appendNumber(lastPoint, layout.yAt(row, column, *point.probability));
     path += runLength == 0 ? 'M' : 'L';
-    path += lastPoint;
+    appendPoint(path, layout.xAt(column, drawing.distanceOf(point)),
+                layout.yAt(row, column, *point.probability));
     ++runLength;
   }
-  if (runLength == 1) path += 'L' + lastPoint;
+  closeRun();
   return path;
+}
+
+// Discs of the layout's marker radius at the points of a series with a value, those with
+// few pairs (hollow) or the others, as one path of arcs.
+std::string markerPath(const FigureLayout& layout, const Drawing& drawing, int32_t row,
+                       int32_t column, const FigureSeries& series, bool hollow) {
+  std::string path;
+  const double r = layout.markerRadius;
+  for (const SeriesPoint& point : series.points) {
+    if (!drawing.shows(point) || !point.probability || drawing.hollow(point) != hollow) continue;
+    path += 'M';
+    appendPoint(path, layout.xAt(column, drawing.distanceOf(point)) - r,
+                layout.yAt(row, column, *point.probability));
+    std::string arc = "a";
+    appendNumber(arc, r);
+    arc += ',';
+    appendNumber(arc, r);
+    arc += " 0 1,0 ";
+    std::string half;
+    appendNumber(half, 2 * r);
+    path += arc + half + ",0" + arc + "-" + half + ",0";
+  }
+  return path;
+}
+
+void appendClipAttribute(std::string& out, int32_t row, int32_t column) {
+  appendAttribute(out, "clip-path", "url(#" + clipIdOf(row, column) + ")");
 }
 
 void appendCurves(std::string& out, const FigureLayout& layout, const Drawing& drawing) {
@@ -348,7 +415,8 @@ void appendCurves(std::string& out, const FigureLayout& layout, const Drawing& d
   const auto n = static_cast<int32_t>(drawing.classCount);
   const bool clipped = layout.range == ProbabilityRange::column;
   for (size_t series = 0; series < drawing.seriesCount; ++series) {
-    appendSeriesGroupStart(out, "transiograms", series, layout.curveWidth);
+    appendSeriesGroupStart(out, "transiograms", series, estimateLineWidth(layout, drawing),
+                           drawing.markers);
     for (int32_t row = 0; row < n; ++row) {
       for (int32_t column = 0; column < n; ++column) {
         const FigureSeries& curve = data.seriesOf(static_cast<size_t>(row),
@@ -358,16 +426,155 @@ void appendCurves(std::string& out, const FigureLayout& layout, const Drawing& d
         out += "<path class=\"transiogram\"";
         appendAttribute(out, "id", pairId("curve", data.classes[row], data.classes[column]) +
                                        "-" + std::to_string(series + 1));
-        if (clipped) {
-          appendAttribute(out, "clip-path", "url(#panel-clip-" + std::to_string(row + 1) + "-" +
-                                                std::to_string(column + 1) + ")");
-        }
+        if (clipped) appendClipAttribute(out, row, column);
         appendAttribute(out, "d", path);
         out += "/>\n";
       }
     }
     out += "</g>\n";
   }
+}
+
+void appendMarkers(std::string& out, const FigureLayout& layout, const Drawing& drawing) {
+  if (!drawing.markers) return;
+  const FigureData& data = drawing.data;
+  const auto n = static_cast<int32_t>(drawing.classCount);
+  const bool clipped = layout.range == ProbabilityRange::column;
+  for (size_t series = 0; series < drawing.seriesCount; ++series) {
+    const char* colour = lookOf(series).colour;
+    out += "<g class=\"markers\">\n";
+    for (int32_t row = 0; row < n; ++row) {
+      for (int32_t column = 0; column < n; ++column) {
+        const FigureSeries& curve = data.seriesOf(static_cast<size_t>(row),
+                                                  static_cast<size_t>(column))[series];
+        for (const bool hollow : {false, true}) {
+          const std::string path = markerPath(layout, drawing, row, column, curve, hollow);
+          if (path.empty()) continue;
+          out += "<path";
+          appendAttribute(out, "class", hollow ? "lag-markers hollow" : "lag-markers");
+          appendAttribute(out, "id", pairId("markers", data.classes[row], data.classes[column]) +
+                                         "-" + std::to_string(series + 1) +
+                                         (hollow ? "-hollow" : ""));
+          appendAttribute(out, "fill", hollow ? kBackground : colour);
+          if (hollow) {
+            appendAttribute(out, "stroke", colour);
+            appendAttribute(out, "stroke-width", std::max(0.6, layout.markerRadius * 0.45));
+          }
+          if (clipped) appendClipAttribute(out, row, column);
+          appendAttribute(out, "d", path);
+          out += "/>\n";
+        }
+      }
+    }
+    out += "</g>\n";
+  }
+}
+
+const char* modelColourOf(const FigureModelCurve& curve, const Drawing& drawing) {
+  if (drawing.seriesCount < 2 || !curve.series) return kModelColour;
+  return lookOf(*curve.series).colour;
+}
+
+double modelLineWidth(const FigureLayout& layout) { return layout.curveWidth * 1.25; }
+
+// A model curve up to the end of the distance axis, as one path.
+std::string modelPath(const FigureLayout& layout, const Drawing& drawing, int32_t row,
+                      int32_t column, const FigureModelCurve& curve) {
+  std::string path;
+  path.reserve(curve.points.size() * 14);
+  const double end = layout.xMaximum / drawing.distanceScale;
+  const CurvePoint* previous = nullptr;
+  for (const CurvePoint& point : curve.points) {
+    if (!std::isfinite(point.probability)) {
+      previous = nullptr;
+      continue;
+    }
+    CurvePoint drawn = point;
+    bool last = false;
+    if (point.distance > end) {
+      if (previous == nullptr) break;
+      // The value at the axis end, between the points either side of it.
+      const double share = (end - previous->distance) / (point.distance - previous->distance);
+      drawn = {end, previous->probability + share * (point.probability - previous->probability)};
+      last = true;
+    }
+    path += previous == nullptr ? 'M' : 'L';
+    appendPoint(path, layout.xAt(column, drawn.distance * drawing.distanceScale),
+                layout.yAt(row, column, drawn.probability));
+    if (last) break;
+    previous = &point;
+  }
+  return path;
+}
+
+void appendModels(std::string& out, const FigureLayout& layout, const Drawing& drawing) {
+  if (drawing.modelCount == 0) return;
+  const FigureData& data = drawing.data;
+  const auto n = static_cast<int32_t>(drawing.classCount);
+  for (size_t model = 0; model < drawing.modelCount; ++model) {
+    const FigureModelCurve& first = data.models.front()[model];
+    out += "<g class=\"models\" fill=\"none\" stroke-linejoin=\"round\"";
+    appendAttribute(out, "stroke", modelColourOf(first, drawing));
+    appendAttribute(out, "stroke-width", modelLineWidth(layout));
+    out += ">\n";
+    for (int32_t row = 0; row < n; ++row) {
+      for (int32_t column = 0; column < n; ++column) {
+        const FigureModelCurve& curve =
+            data.modelsOf(static_cast<size_t>(row), static_cast<size_t>(column))[model];
+        const std::string path = modelPath(layout, drawing, row, column, curve);
+        if (path.empty()) continue;
+        out += "<path class=\"model-curve\"";
+        appendAttribute(out, "id", pairId("model", data.classes[row], data.classes[column]) +
+                                       "-" + std::to_string(model + 1));
+        appendClipAttribute(out, row, column);
+        appendAttribute(out, "d", path);
+        out += "/>\n";
+      }
+    }
+    out += "</g>\n";
+  }
+}
+
+// A warning triangle of side `size` with its top at (x, y).
+std::string trianglePath(double x, double y, double size) {
+  std::string path = "M";
+  appendPoint(path, x, y);
+  path += 'l';
+  appendPoint(path, size / 2, size * 0.87);
+  path += 'h';
+  appendNumber(path, -size);
+  path += 'z';
+  return path;
+}
+
+// A mark in the top right corner of each panel whose model leaves [0, 1].
+void appendLeavesMarks(std::string& out, const FigureLayout& layout, const Drawing& drawing) {
+  if (!drawing.leavesShown) return;
+  const FigureData& data = drawing.data;
+  const auto n = static_cast<int32_t>(drawing.classCount);
+  const double size = std::clamp(layout.panelSize * 0.08, 6.0, 11.0);
+  out += "<g class=\"leaves-unit-interval-marks\"";
+  appendAttribute(out, "fill", kAlertColour);
+  out += ">\n";
+  for (int32_t row = 0; row < n; ++row) {
+    for (int32_t column = 0; column < n; ++column) {
+      std::string names;
+      for (const FigureModelCurve& curve :
+           data.modelsOf(static_cast<size_t>(row), static_cast<size_t>(column))) {
+        if (curve.leavesUnitInterval) names += (names.empty() ? "" : "; ") + curve.name;
+      }
+      if (names.empty()) continue;
+      out += "<path class=\"leaves-unit-interval\"";
+      appendAttribute(out, "id", pairId("leaves", data.classes[row], data.classes[column]));
+      appendAttribute(out, "d", trianglePath(layout.panelLeft(column) + layout.panelSize - 3 -
+                                                 size / 2,
+                                             layout.panelTop(row) + 3, size));
+      out += "><title>";
+      appendEscaped(out, "leaves [0, 1]: " + names);
+      out += "</title></path>\n";
+    }
+  }
+  out += "</g>\n";
 }
 
 void appendYTick(std::string& out, const FigureLayout& layout, int32_t row, int32_t column,
@@ -381,15 +588,13 @@ void appendYTick(std::string& out, const FigureLayout& layout, int32_t row, int3
   appendAttribute(out, "y2", y);
   appendAttribute(out, "stroke", kTickTextColour);
   out += "/>";
+  // Labels stand centred on their ticks: the top label of a row and the bottom label of the
+  // row above keep apart by the panel gap and twice the plot padding, at least 12 units
+  // (figure_layout.cpp), more than the height of the digits at the tick font's size.
   if (tick.labelled) {
-    // The top label hangs below its tick and the bottom one stands above it, so the labels
-    // of neighbouring rows keep apart.
-    const double top = layout.yTop(row, column);
-    double baseline = y + layout.tickFontSize * 0.35;
-    if (tick.value >= top - 1e-12) baseline = y + layout.tickFontSize * 0.75;
-    if (tick.value <= 0.0) baseline = y - layout.tickFontSize * 0.05;
     out += '\n';
-    appendText(out, "", layout.yTickLabelRight(column), baseline, TextAnchor::end, tick.label);
+    appendText(out, "", layout.yTickLabelRight(column), y + layout.tickFontSize * 0.35,
+               TextAnchor::end, tick.label);
   }
   out += "</g>\n";
 }
@@ -482,64 +687,104 @@ void appendClassLabels(std::string& out, const FigureLayout& layout, const Figur
   out += "</g>\n";
 }
 
-void appendLegend(std::string& out, const FigureLayout& layout, const Drawing& drawing,
-                  const std::vector<std::string>& labels) {
-  const double font = layout.tickFontSize + 1;
+// What a legend entry shows beside its label.
+enum class LegendKind { estimates, model, fewPairs, proportion, autoPanel, leaves };
+
+struct LegendItem {
+  LegendKind kind;
+  size_t index;  // the series or the model
+  std::string label;
+};
+
+std::vector<LegendItem> legendItemsOf(const Drawing& drawing) {
+  const FigureData& data = drawing.data;
+  std::vector<LegendItem> items;
+  for (size_t series = 0; series < drawing.seriesCount; ++series) {
+    items.push_back({LegendKind::estimates, series,
+                     drawing.seriesCount == 1 ? std::string(kCurveLegend)
+                                              : data.series.front()[series].direction});
+  }
+  for (size_t model = 0; model < drawing.modelCount; ++model) {
+    items.push_back({LegendKind::model, model, data.models.front()[model].name});
+  }
+  if (drawing.fewPairsShown) {
+    items.push_back({LegendKind::fewPairs, 0, std::string(kFewPairsLegend)});
+  }
+  items.push_back({LegendKind::proportion, 0, std::string(kProportionLegend)});
+  items.push_back({LegendKind::autoPanel, 0, std::string(kAutoLegend)});
+  if (drawing.leavesShown) items.push_back({LegendKind::leaves, 0, std::string(kLeavesLegend)});
+  return items;
+}
+
+void appendLegendLine(std::string& out, double left, double right, double y) {
+  out += "<line";
+  appendAttribute(out, "x1", left);
+  appendAttribute(out, "y1", y);
+  appendAttribute(out, "x2", right);
+  appendAttribute(out, "y2", y);
+  out += "/>\n";
+}
+
+std::string discPath(double x, double y, double r) {
+  std::string path = "M";
+  appendPoint(path, x - r, y);
+  std::string arc = "a";
+  appendNumber(arc, r);
+  arc += ',';
+  appendNumber(arc, r);
+  arc += " 0 1,0 ";
+  std::string half;
+  appendNumber(half, 2 * r);
+  return path + arc + half + ",0" + arc + "-" + half + ",0";
+}
+
+void appendLegendSample(std::string& out, const FigureLayout& layout, const Drawing& drawing,
+                        const LegendItem& item, double left, double middle, double font) {
   const double sample = layout.legendSampleWidth;
-  out += "<g class=\"legend\"";
-  appendAttribute(out, "font-size", font);
-  appendAttribute(out, "fill", kTextColour);
-  out += ">\n";
-  const size_t seriesEntries = drawing.seriesCount;
-  for (size_t entry = 0; entry < layout.legendPlaces.size() && entry < labels.size(); ++entry) {
-    const LegendEntryPlace& place = layout.legendPlaces[entry];
-    const double middle = place.baseline - font * 0.35;
-    const double textX = place.left + sample + 6;
-    out += "<g class=\"legend-entry\">\n";
-    if (entry < seriesEntries) {
-      appendSeriesGroupStart(out, "legend-sample", entry, layout.curveWidth);
-      std::string points;
-      appendNumber(points, place.left + 2);
-      points += ',';
-      appendNumber(points, middle + font * 0.3);
-      points += ' ';
-      appendNumber(points, place.left + sample / 2);
-      points += ',';
-      appendNumber(points, middle - font * 0.3);
-      points += ' ';
-      appendNumber(points, place.left + sample - 2);
-      points += ',';
-      appendNumber(points, middle);
-      out += "<polyline";
-      appendAttribute(out, "points", points);
-      out += "/>\n</g>\n";
-      if (seriesEntries == 1) {
-        out += "<text";
-        appendAttribute(out, "x", textX);
-        appendAttribute(out, "y", place.baseline);
-        out += ">transiogram p<tspan";
-        appendAttribute(out, "font-size", font * 0.75);
-        appendAttribute(out, "dy", font * 0.25);
-        out += ">ij</tspan><tspan";
-        appendAttribute(out, "dy", -font * 0.25);
-        out += ">(h)</tspan></text>\n";
-      } else {
-        appendText(out, "", textX, place.baseline, TextAnchor::start, labels[entry]);
+  const double radius = std::max(layout.markerRadius, 2.0);
+  switch (item.kind) {
+    case LegendKind::estimates:
+      appendSeriesGroupStart(out, "legend-sample", item.index, estimateLineWidth(layout, drawing),
+                             drawing.markers);
+      appendLegendLine(out, left + 2, left + sample - 2, middle);
+      out += "</g>\n";
+      if (drawing.markers) {
+        out += "<path";
+        appendAttribute(out, "fill", lookOf(item.index).colour);
+        appendAttribute(out, "d", discPath(left + sample / 2, middle, radius));
+        out += "/>\n";
       }
-    } else if (entry == seriesEntries) {
-      out += "<line fill=\"none\"";
+      break;
+    case LegendKind::model: {
+      out += "<g class=\"legend-sample\"";
+      const FigureModelCurve& curve = drawing.data.models.front()[item.index];
+      appendAttribute(out, "stroke", modelColourOf(curve, drawing));
+      appendAttribute(out, "stroke-width", modelLineWidth(layout));
+      out += ">\n";
+      appendLegendLine(out, left + 2, left + sample - 2, middle);
+      out += "</g>\n";
+      break;
+    }
+    case LegendKind::fewPairs:
+      out += "<path";
+      appendAttribute(out, "fill", kBackground);
+      appendAttribute(out, "stroke", kTextColour);
+      appendAttribute(out, "stroke-width", std::max(0.6, radius * 0.45));
+      appendAttribute(out, "d", discPath(left + sample / 2, middle, radius));
+      out += "/>\n";
+      break;
+    case LegendKind::proportion:
+      out += "<g";
       appendAttribute(out, "stroke", kProportionColour);
       appendAttribute(out, "stroke-width", 1.1);
       appendAttribute(out, "stroke-dasharray", "5 3");
-      appendAttribute(out, "x1", place.left);
-      appendAttribute(out, "y1", middle);
-      appendAttribute(out, "x2", place.left + sample);
-      appendAttribute(out, "y2", middle);
-      out += "/>\n";
-      appendText(out, "", textX, place.baseline, TextAnchor::start, labels[entry]);
-    } else {
+      out += ">\n";
+      appendLegendLine(out, left, left + sample, middle);
+      out += "</g>\n";
+      break;
+    case LegendKind::autoPanel:
       out += "<rect";
-      appendAttribute(out, "x", place.left + sample / 2 - font * 0.55);
+      appendAttribute(out, "x", left + sample / 2 - font * 0.55);
       appendAttribute(out, "y", middle - font * 0.55);
       appendAttribute(out, "width", font * 1.1);
       appendAttribute(out, "height", font * 1.1);
@@ -547,14 +792,71 @@ void appendLegend(std::string& out, const FigureLayout& layout, const Drawing& d
       appendAttribute(out, "stroke", kAutoFrameColour);
       appendAttribute(out, "stroke-width", layout.autoFrameWidth);
       out += "/>\n";
-      appendText(out, "", textX, place.baseline, TextAnchor::start, labels[entry]);
-    }
+      break;
+    case LegendKind::leaves:
+      out += "<path";
+      appendAttribute(out, "fill", kAlertColour);
+      appendAttribute(out, "d", trianglePath(left + sample / 2, middle - font * 0.45, font * 0.95));
+      out += "/>\n";
+      break;
+  }
+}
+
+void appendLegend(std::string& out, const FigureLayout& layout, const Drawing& drawing,
+                  const std::vector<LegendItem>& items) {
+  const double font = layout.tickFontSize + 1;
+  const double sample = layout.legendSampleWidth;
+  out += "<g class=\"legend\"";
+  appendAttribute(out, "font-size", font);
+  appendAttribute(out, "fill", kTextColour);
+  out += ">\n";
+  for (size_t entry = 0; entry < layout.legendPlaces.size() && entry < items.size(); ++entry) {
+    const LegendEntryPlace& place = layout.legendPlaces[entry];
+    const LegendItem& item = items[entry];
+    const double middle = place.baseline - font * 0.35;
+    const double textX = place.left + sample + 6;
+    out += "<g class=\"legend-entry\">\n";
+    appendLegendSample(out, layout, drawing, item, place.left, middle, font);
+    appendText(out, "", textX, place.baseline, TextAnchor::start, item.label);
     out += "</g>\n";
   }
   out += "</g>\n";
 }
 
 }  // namespace
+
+FigureLook lookOfFigure(const FigureData& data, const FigureOptions& options) {
+  const Drawing drawing = surveyData(data, options);
+  FigureLook look;
+  look.title = data.title;
+  look.subtitle = subtitleOf(drawing);
+  look.distanceTitle = distanceTitleOf(data);
+  for (const LegendItem& item : legendItemsOf(drawing)) {
+    if (item.kind == LegendKind::estimates) look.seriesLabels.push_back(item.label);
+    if (item.kind == LegendKind::proportion || item.kind == LegendKind::autoPanel) {
+      look.fixedLabels.push_back(item.label);
+    }
+  }
+  for (size_t series = 0; series < drawing.seriesCount; ++series) {
+    look.seriesColours.emplace_back(lookOf(series).colour);
+  }
+  for (size_t model = 0; model < drawing.modelCount; ++model) {
+    look.modelColours.emplace_back(modelColourOf(data.models.front()[model], drawing));
+  }
+  look.proportionColour = kProportionColour;
+  look.autoPanelColour = kAutoFill;
+  look.alertColour = kAlertColour;
+  look.fewPairsLabel = kFewPairsLegend;
+  look.leavesLabel = kLeavesLegend;
+  look.markers = drawing.markers;
+  look.distanceScale = drawing.distanceScale;
+  look.distanceMaximum = drawing.lastDistance > 0 ? drawing.lastDistance : 1;
+  for (const double peak : drawing.columnPeaks) {
+    look.probabilityTops.push_back(options.range == ProbabilityRange::column ? columnTop(peak)
+                                                                             : 1.0);
+  }
+  return look;
+}
 
 std::string renderSvgFigure(const FigureData& data, const FigureOptions& options) {
   const Drawing drawing = surveyData(data, options);
@@ -574,13 +876,8 @@ std::string renderSvgFigure(const FigureData& data, const FigureOptions& options
   request.text.title = data.title;
   request.text.subtitle = subtitleOf(drawing);
   request.text.distanceTitle = distanceTitleOf(data);
-  for (size_t series = 0; series < drawing.seriesCount; ++series) {
-    request.text.legendLabels.push_back(drawing.seriesCount == 1
-                                            ? std::string(kCurveLegend)
-                                            : data.series.front()[series].direction);
-  }
-  request.text.legendLabels.emplace_back(kProportionLegend);
-  request.text.legendLabels.emplace_back(kAutoLegend);
+  const std::vector<LegendItem> legend = legendItemsOf(drawing);
+  for (const LegendItem& item : legend) request.text.legendLabels.push_back(item.label);
   const FigureLayout layout = layoutFigure(request);
 
   std::string out;
@@ -593,9 +890,12 @@ std::string renderSvgFigure(const FigureData& data, const FigureOptions& options
   appendGrid(out, layout, n);
   appendProportions(out, layout, data);
   appendCurves(out, layout, drawing);
+  appendModels(out, layout, drawing);
+  appendMarkers(out, layout, drawing);
+  appendLeavesMarks(out, layout, drawing);
   appendTicks(out, layout, n);
   appendClassLabels(out, layout, data, request.text.distanceTitle);
-  appendLegend(out, layout, drawing, request.text.legendLabels);
+  appendLegend(out, layout, drawing, legend);
   out += "</svg>\n";
   return out;
 }

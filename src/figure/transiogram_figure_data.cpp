@@ -36,7 +36,7 @@ FigureData figureDataOf(const TransiogramSet& set, const std::vector<int32_t>& c
       for (int32_t lag = 0; lag <= set.lagCount(); ++lag) {
         SeriesPoint point;
         point.lag = lag;
-        point.lagCentre = static_cast<double>(set.lagCentre(lag));
+        point.distance = static_cast<double>(set.lagCentre(lag));
         if (set.hasPairs(from, lag)) point.probability = set.probability(from, to, lag);
         series.points.push_back(point);
       }

@@ -92,8 +92,8 @@ TEST(Estimate, RefusesWhatItCannotEstimate) {
 }
 
 TEST(Estimate, TakesOneAzimuthAtTwoTolerances) {
-  const Transiograms result = estimate(rowWithACodeAboveTheClasses(),
-                                       {.width = 1, .directions = {{90, 22.5}, {90, 45}}});
+  const Transiograms result =
+      estimate(rowWithACodeAboveTheClasses(), {.width = 1, .directions = {{90, 22.5}, {90, 45}}});
   EXPECT_EQ(result.directionCount(), 2);
 }
 

@@ -60,6 +60,54 @@ TEST(LagMap, RefusesWhatItCannotMap) {
   }
 }
 
+// The counts of a lag map take (K^2 + K) (2M + 1)^2 64-bit integers: a map beyond its budget
+// is refused with that figure before any of it is allocated, one within it is counted.
+TEST(LagMap, RefusesAMapBeyondItsMemoryBudgetBeforeAllocatingIt) {
+  std::vector<int32_t> manyClasses(16 * 16);
+  for (size_t cell = 0; cell < manyClasses.size(); ++cell) {
+    manyClasses[cell] = static_cast<int32_t>(1 + cell % 255);
+  }
+  struct Case {
+    Grid grid;
+    int maxOffset;
+    std::size_t budget;
+    std::string refusal;  // empty: counted
+  };
+  const Case cases[] = {
+      {Grid::fromCells(16, 16, 255, manyClasses), 30, std::size_t{1} << 20,
+       "the lag map of 255 classes and offsets up to 30 needs at least 1943255040 bytes "
+       "(1.81 GiB), beyond its memory budget of 1048576 bytes (0.00 GiB)"},
+      {Grid::fromCells(16, 16, 255, manyClasses), 100, std::size_t{16} << 30,
+       "the lag map of 255 classes and offsets up to 100 needs at least 21099018240 bytes "
+       "(19.65 GiB), beyond its memory budget of 17179869184 bytes (16.00 GiB)"},
+      {column121(), 2, 1199,
+       "the lag map of 2 classes and offsets up to 2 needs at least 1200 bytes (0.00 GiB), "
+       "beyond its memory budget of 1199 bytes (0.00 GiB)"},
+      {column121(), 2, 1200, ""},
+  };
+  for (const Case& c : cases) {
+    const LagMapOptions options{.maxOffset = c.maxOffset, .memoryBudgetBytes = c.budget};
+    if (c.refusal.empty()) {
+      EXPECT_NO_THROW(checkLagMapJob(c.grid, options));
+      EXPECT_EQ(estimateLagMap(c.grid, options).pairs(1, 2, 0, 1), 1);
+      continue;
+    }
+    try {
+      checkLagMapJob(c.grid, options);
+      ADD_FAILURE() << c.refusal << ": passed the check";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), c.refusal);
+    }
+    try {
+      (void)estimateLagMap(c.grid, options);
+      ADD_FAILURE() << c.refusal << ": counted";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::beyondBudget);
+      EXPECT_EQ(std::string(error.what()), c.refusal);
+    }
+  }
+}
+
 TEST(LagMap, IsMadeAgainFromItsCounts) {
   const LagMap map = estimateLagMap(column121(), {.maxOffset = 2});
   const std::vector<int64_t> counts(map.pairCounts().begin(), map.pairCounts().end());

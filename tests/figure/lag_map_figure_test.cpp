@@ -70,8 +70,12 @@ TEST(RenderLagMapFigure, DrawsEachOffsetInItsColourWithNorthUp) {
     const LagMapPanel& panel = data.panels[index * 3 + index];
     const std::vector<std::string> fills = fillsOf(*maps[index], 6);
     ASSERT_EQ(fills.size(), panel.probabilities.size());
+    // The origin holds no pair and is drawn as the identity: 1 on a class's own map.
+    const size_t origin = 6 * 13 + 6;
+    ASSERT_FALSE(panel.probabilities[origin]);
     for (size_t at = 0; at < fills.size(); ++at) {
-      EXPECT_EQ(fills[at], lagMapColour(panel.probabilities[at])) << "offset " << at;
+      EXPECT_EQ(fills[at], lagMapColour(at == origin ? 1.0 : panel.probabilities[at]))
+          << "offset " << at;
     }
     // The northmost row (dr = -6) has no pairs and stands at the top.
     EXPECT_EQ(fills[0], lagMapColour(std::nullopt));

@@ -1,5 +1,6 @@
 #include "figure/svg_figure.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -307,7 +308,7 @@ TEST(RenderSvgFigure, ShowsTheWorkedExampleWhereItsAxesSay) {
   const std::string svg = render(set);
   expectFigureShows(svg, set, {1, 2}, 3);
   EXPECT_EQ(titleOf(svg),
-            "Omnidirectional experimental transiograms: 2 classes, tolerance width 2 cell "
+            "Omnidirectional experimental transiograms: 2 classes, lag width 2 cell "
             "widths, 3 lags");
 }
 
@@ -321,7 +322,7 @@ TEST(RenderSvgFigure, ShowsEveryPanelFromTwoToThirtyFiveClasses) {
     const TransiogramSet set = setOf(testing::makeSmoothRun(c.classes, c.width, c.lags));
     const std::string svg = render(set);
     expectFigureShows(svg, set, allClasses(c.classes), c.lags);
-    EXPECT_NE(titleOf(svg).find(std::to_string(c.classes) + " classes, tolerance width " +
+    EXPECT_NE(titleOf(svg).find(std::to_string(c.classes) + " classes, lag width " +
                                 std::to_string(c.width) + " cell width"),
               std::string::npos);
   }
@@ -332,7 +333,7 @@ TEST(RenderSvgFigure, DrawsOnlyTheChosenClassesAndLags) {
   const std::vector<int32_t> chosen = {2, 3, 4, 7};
   std::string svg = render(set, chosen);
   expectFigureShows(svg, set, chosen, 10);
-  EXPECT_NE(titleOf(svg).find("classes 2-4, 7 of 9, tolerance width 2"), std::string::npos);
+  EXPECT_NE(titleOf(svg).find("classes 2-4, 7 of 9, lag width 2"), std::string::npos);
   EXPECT_EQ(svg.find("panel-1-"), std::string::npos);
   EXPECT_THROW(render(set, {3, 10}), PlotError);
 
@@ -364,12 +365,10 @@ TEST(RenderSvgFigure, LeavesAGapWhereAFromClassHadNoPairs) {
       EXPECT_EQ(lengths, runs);
     }
   }
-  // A lone value is written as its point twice, so that its marker shows.
-  const std::string d = figure.byId("curve-2-2-1").attributeOr("d");
-  const size_t third = d.find('M', d.find('M', 1) + 1);
-  const size_t second = d.find('M', 1);
-  const std::string lone = d.substr(second, third - second);
-  EXPECT_EQ(lone.substr(1, lone.find('L') - 1), lone.substr(lone.find('L') + 1)) << lone;
+  // Every value has its marker, the lone one too: a disc of two arcs each.
+  const std::string d = figure.byId("markers-2-2-1").attributeOr("d");
+  EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 6) << d;  // lags 0, 1, 2, 5, 7 and 8
+  EXPECT_EQ(std::count(d.begin(), d.end(), 'a'), 12) << d;
 }
 
 TEST(RenderSvgFigure, PutsDistanceTicksAtRoundNumbers) {
@@ -486,7 +485,7 @@ TEST(RenderSvgFigure, NamesClassesAndDirectionsAndMeasuresInMapUnits) {
   EXPECT_TRUE(cut);
   const auto axisTitles = figure.all("text", "lag-axis-title");
   ASSERT_EQ(axisTitles.size(), 1u);
-  EXPECT_EQ(axisTitles[0]->text, "lag distance h (m)");
+  EXPECT_EQ(axisTitles[0]->text, "lag centre h (m)");
 
   // Three curves in every panel, told apart by colour and dashes, at lag x 40 m.
   std::set<std::pair<std::string, std::string>> looks;

@@ -46,3 +46,15 @@ foreach(kind directions lag-maps)
            COMMAND ${VESCULAN_PLOT_RENDER} sample $<TARGET_FILE:figure_sample_writer> ${kind})
   set_tests_properties(plot.browser_render.${kind} PROPERTIES LABELS browser TIMEOUT 120)
 endforeach()
+# Fitted models drawn by vesculan: markers (hollow ones where few pairs start) with the
+# model's curve; four directions, each past 40 lags, with the fitted curve.
+foreach(case_text "model|--fit|exponential|--max-lag|20"
+                  "directions_model|--directions|0,45,90,135|--fit|markov")
+  string(REPLACE "|" ";" case "${case_text}")
+  list(GET case 0 name)
+  list(REMOVE_AT case 0)
+  add_test(NAME plot.browser_render.${name}
+           COMMAND ${VESCULAN_PLOT_RENDER} command $<TARGET_FILE:vesculan-cli>
+                   ${PROJECT_SOURCE_DIR}/examples/jura_rock.txt ${case})
+  set_tests_properties(plot.browser_render.${name} PROPERTIES LABELS browser TIMEOUT 120)
+endforeach()

@@ -228,3 +228,25 @@ def test_nothing_is_shown_when_standard_error_is_no_terminal():
     output, errors = _run_with_standard_error_on(terminal=False)
     assert output == b"360000\n"
     assert b"counted" not in errors
+
+
+@pytest.mark.parametrize("rows_from_south, columns_from_east", [(True, False), (False, True)])
+def test_a_raster_stored_south_up_or_mirrored_counts_as_north_up(client, tmp_path,
+                                                                 rows_from_south,
+                                                                 columns_from_east):
+    codes = patchy_grid(300, 260, 3, seed=3)
+    values = np.array([255, 11, 21, 41], dtype=np.uint8)[codes]
+    stored = values[::-1 if rows_from_south else 1, ::-1 if columns_from_east else 1]
+    transform = rasterio.Affine(-1.0 if columns_from_east else 1.0, 0.0,
+                                260.0 if columns_from_east else 0.0, 0.0,
+                                1.0 if rows_from_south else -1.0,
+                                700.0 if rows_from_south else 1000.0)
+    path = tmp_path / "stored.tif"
+    with rasterio.open(path, "w", driver="GTiff", width=260, height=300, count=1,
+                       dtype="uint8", nodata=255, transform=transform) as dataset:
+        dataset.write(np.ascontiguousarray(stored), 1)
+    tiled = vesculan.dask.transiograms(path, max_lag=10, directions=FOUR_DIRECTIONS,
+                                       tolerance=45, tile=100, client=client)
+    whole = vesculan.transiograms(codes, max_lag=10,
+                                  directions=FOUR_DIRECTIONS, tolerance=45)
+    assert_same_counts(tiled, whole)

@@ -48,3 +48,25 @@ def test_lag_map_refuses_what_it_cannot_count():
         vesculan.lag_map(np.ones((3, 3), dtype=np.int8), 0)
     with pytest.raises(ValueError):
         vesculan.lag_map(np.ones((3, 3), dtype=float), 1)
+
+
+@pytest.mark.parametrize("class_count, max_offset, budget, needed", [
+    (255, 30, 1 << 20, 1943255040),  # 255 classes at offsets up to 30: 1.8 GiB refused at once
+    (2, 2, 1199, 1200),
+])
+def test_a_lag_map_beyond_its_memory_budget_is_refused_with_the_figures(class_count, max_offset,
+                                                                         budget, needed):
+    cells = (np.arange(16 * 16).reshape(16, 16) % class_count + 1).astype(np.int32)
+    with pytest.raises(vesculan.Error) as refusal:
+        vesculan.lag_map(cells, max_offset, class_count=class_count, memory_budget=budget)
+    assert refusal.value.code == vesculan.ErrorCode.BEYOND_BUDGET
+    assert ("needs at least %d bytes" % needed) in str(refusal.value)
+    assert ("memory budget of %d bytes" % budget) in str(refusal.value)
+
+
+def test_a_lag_map_within_its_memory_budget_is_counted():
+    cells = np.array([[1], [2], [1]], dtype=np.int32)
+    counted = vesculan.lag_map(cells, 2, memory_budget=1200)
+    assert counted.pairs[0, 1, 2 + 1, 2] == 1
+    with pytest.raises(ValueError, match="memory_budget"):
+        vesculan.lag_map(cells, 2, memory_budget=0)

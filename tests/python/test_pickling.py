@@ -66,7 +66,7 @@ def test_copies_are_equal_in_every_array_and_field(name):
             # What the fields do not show: the counts behind them, the figure and the fit.
             for key, value in original.count_arrays().items():
                 np.testing.assert_array_equal(made.count_arrays()[key], value, err_msg=key)
-            assert made._estimate.render_svg() == original._estimate.render_svg()
+            assert made._repr_svg_() == original._repr_svg_()
         elif isinstance(original, vesculan.FittedModel):
             np.testing.assert_array_equal(made.predict([0.5, 2, 7]), original.predict([0.5, 2, 7]))
 

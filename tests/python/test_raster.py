@@ -100,3 +100,92 @@ def test_rasters_and_windows_that_cannot_be_read(tmp_path, content, window, erro
         path.write_bytes(content)
     with pytest.raises(error, match=message):
         vesculan.read_raster(path, window=window)
+
+
+def write_stored(path, north_up, rows_from_south, columns_from_east, cell_size=30.0):
+    """The north-up values stored south-up, mirrored east-west, or both: the file's rows or
+    the cells of each row reversed, and the geotransform's steps turned to match."""
+    rows, columns = north_up.shape
+    stored = north_up[::-1 if rows_from_south else 1, ::-1 if columns_from_east else 1]
+    west, north = 180000.0, 330000.0
+    transform = rasterio.Affine(-cell_size if columns_from_east else cell_size, 0.0,
+                                west + columns * cell_size if columns_from_east else west,
+                                0.0, cell_size if rows_from_south else -cell_size,
+                                north - rows * cell_size if rows_from_south else north)
+    with rasterio.open(path, "w", driver="GTiff", width=columns, height=rows, count=1,
+                       dtype=stored.dtype, nodata=255, crs="EPSG:28992",
+                       transform=transform) as dataset:
+        dataset.write(np.ascontiguousarray(stored), 1)
+
+
+STORED_ORDERS = [(True, False), (False, True), (True, True)]
+
+
+@pytest.mark.parametrize("rows_from_south, columns_from_east", STORED_ORDERS)
+def test_every_stored_order_is_read_north_up(tmp_path, rows_from_south, columns_from_east):
+    codes = patchy_grid(30, 41, 3, seed=5)
+    values = np.array([255, 11, 21, 41], dtype=np.uint8)[codes]
+    write_stored(tmp_path / "north_up.tif", values, False, False)
+    write_stored(tmp_path / "stored.tif", values, rows_from_south, columns_from_east)
+    north_up = vesculan.read_raster(tmp_path / "north_up.tif")
+    stored = vesculan.read_raster(tmp_path / "stored.tif")
+    np.testing.assert_array_equal(stored.cells, north_up.cells)
+    assert stored.transform == north_up.transform
+    assert stored.resolution == (30.0, 30.0)
+    window = (3, 4, 20, 11)
+    np.testing.assert_array_equal(vesculan.read_raster(tmp_path / "stored.tif", window=window).cells,
+                                  north_up.cells[4:15, 3:23])
+    directions = [0, 90]
+    assert np.array_equal(vesculan.transiograms(stored.cells, directions=directions).pairs,
+                          vesculan.transiograms(north_up.cells, directions=directions).pairs)
+
+
+@pytest.mark.parametrize("transform, message", [
+    (rasterio.Affine(30.0, 5.0, 0.0, 0.0, -30.0, 0.0), r"is a rotated raster; warp it north-up"),
+    (rasterio.Affine(30.0, 0.0, 0.0, 0.0, -20.0, 0.0),
+     r"are not square \(30.000000 by 20.000000\)"),
+])
+def test_rotated_rasters_and_cells_that_are_not_square_are_refused(tmp_path, transform, message):
+    path = tmp_path / "odd.tif"
+    with rasterio.open(path, "w", driver="GTiff", width=4, height=3, count=1, dtype="uint8",
+                       nodata=0, transform=transform) as dataset:
+        dataset.write(np.ones((3, 4), dtype=np.uint8), 1)
+    with pytest.raises(OSError, match=message):
+        vesculan.read_raster(path)
+
+
+def test_a_window_beyond_the_memory_budget_is_refused_before_it_is_read(tmp_path):
+    # 20000 x 20000 cells that the file leaves sparse: reading them would take 5.2 GB.
+    path = tmp_path / "large.tif"
+    with rasterio.open(path, "w", driver="GTiff", width=20000, height=20000, count=1,
+                       dtype="uint8", nodata=0, tiled=True, sparse_ok=True,
+                       transform=rasterio.transform.from_origin(0, 20000, 1, 1)):
+        pass
+    with pytest.raises(vesculan.Error) as refusal:
+        vesculan.read_raster(path, memory_budget=1 << 20)
+    assert refusal.value.code == vesculan.ErrorCode.BEYOND_BUDGET
+    assert refusal.value.detail == (
+        "reading the window 0,0,20000,20000 (400000000 cells of 13 bytes) needs at least "
+        "5200000000 bytes (4.84 GiB), beyond its memory budget of 1048576 bytes (0.00 GiB)")
+    # A window within the budget is read: its cells are all no data.
+    with pytest.raises(ValueError, match="no cell holds data"):
+        vesculan.read_raster(path, window=(5, 5, 4, 3), memory_budget=156)
+
+
+@pytest.mark.parametrize("nodata", [[float("nan")], float("nan"), [np.nan, 7]])
+def test_not_a_number_is_a_no_data_value_of_a_float_raster(tmp_path, nodata):
+    values = np.array([[1, np.nan, 2], [np.nan, 3, 1]], dtype=np.float32)
+    path = tmp_path / "float.tif"
+    write_geotiff(path, values, nodata=None)
+    raster = vesculan.read_raster(path, nodata=nodata)
+    np.testing.assert_array_equal(raster.cells, [[1, 0, 2], [0, 3, 1]])
+
+
+def test_the_raster_librarys_messages_are_inside_the_error_and_not_printed(tmp_path, capfd):
+    path = tmp_path / "cut.tif"
+    write_geotiff(path, np.ones((200, 300), dtype=np.uint8), nodata=0)
+    with open(path, "r+b") as raster:
+        raster.truncate(2000)
+    with pytest.raises(OSError, match=r"cannot read the cells of band 1 of '.*cut.tif': .*TIFF"):
+        vesculan.read_raster(path)
+    assert capfd.readouterr().err == ""

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "import_failure.hpp"
 #include "model/limits.hpp"
 #include "raster_window_choice.hpp"
@@ -43,6 +45,13 @@ TEST(ParseImportArguments, TakesTheRasterAndOptionsInAnyOrder) {
   EXPECT_TRUE(defaults.noDataValues.empty());
   EXPECT_EQ(parse({"m.tif", "--nodata", "255", "--nodata=-3.5,0,-0,1e3,255"}).noDataValues,
             (std::vector<double>{-3.5, 0, 255, 1000}));
+  // NaN, the no-data value of many floating-point rasters, is one value, kept last.
+  const std::vector<double> withNotANumber =
+      parse({"m.tif", "--nodata", "nan,5", "--nodata=NaN,-1"}).noDataValues;
+  ASSERT_EQ(withNotANumber.size(), 3u);
+  EXPECT_EQ(withNotANumber[0], -1);
+  EXPECT_EQ(withNotANumber[1], 5);
+  EXPECT_TRUE(std::isnan(withNotANumber[2]));
 
   EXPECT_EQ(parse({"--", "-odd name.tif"}).rasterPath, "-odd name.tif");
   EXPECT_EQ(parse({"--band=2", "m.tif"}).bandNumber, 2);
@@ -76,8 +85,8 @@ TEST(ParseImportArguments, RefusesMalformedCommandLines) {
        "--nodata needs raster values such as 255 or -9999 or 0,255, not 'none'"},
       {{"a.tif", "--nodata", "1,,2"},
        "--nodata needs raster values such as 255 or -9999 or 0,255, not '1,,2'"},
-      {{"a.tif", "--nodata=nan"},
-       "--nodata needs raster values such as 255 or -9999 or 0,255, not 'nan'"},
+      {{"a.tif", "--nodata=inf"},
+       "--nodata needs raster values such as 255 or -9999 or 0,255, not 'inf'"},
       {{"a.tif", "--nodata", "12abc"},
        "--nodata needs raster values such as 255 or -9999 or 0,255, not '12abc'"},
       {{""}, "the raster name is empty"},

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -161,6 +162,36 @@ TEST(ImportToolRefusals, NameTheProblemAndLeaveTheOldSampleFile) {
     ScratchFolder folder;
     folder.write("sampledata.txt", kOldSample);
     folder.write("sampledata.legend.csv", kOldLegend);
+    c.prepare(folder);
+    expectRefusedLeavingFolderAsItWas(folder, c.arguments, c.message);
+  }
+}
+
+// The raster component opens only grids of square cells that it can read north-up.
+TEST(ImportToolRefusals, RefuseRotatedRastersAndCellsThatAreNotSquare) {
+  const RefusalCase cases[] = {
+      {"rotated",
+       [](const ScratchFolder& f) {
+         RasterPlan plan = plainRaster(3, 2, GDT_Byte, {});
+         plan.geoTransform = std::array<double, 6>{1000, 30, 4, 5000, 0, -30};
+         writeRaster(f / "rotated.tif", plan);
+       },
+       {"rotated.tif"},
+       "'rotated.tif' is a rotated raster; warp it north-up first (gdalwarp) and count that"},
+      {"cells not square",
+       [](const ScratchFolder& f) {
+         RasterPlan plan = plainRaster(3, 2, GDT_Byte, {});
+         plan.geoTransform = std::array<double, 6>{1000, 30, 0, 5000, 0, 25};
+         writeRaster(f / "oblong.tif", plan);
+       },
+       {"oblong.tif"},
+       "the cells of 'oblong.tif' are not square (30.000000 by 25.000000); resample it to "
+       "square cells first (gdalwarp -tr) and count that"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("sampledata.txt", kOldSample);
     c.prepare(folder);
     expectRefusedLeavingFolderAsItWas(folder, c.arguments, c.message);
   }

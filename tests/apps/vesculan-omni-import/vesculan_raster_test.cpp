@@ -105,6 +105,81 @@ TEST(VesculanRaster, CountsAGeoTiffAsTheImportToolAndTheConsoleProgramWould) {
   EXPECT_NE(figure.find("Open water"), std::string::npos);
 }
 
+// The land cover stored south-up, mirrored east-west, or both: the file's rows or the cells
+// of each row reversed, and the geotransform's steps turned to match.
+RasterPlan landCoverStored(bool rowsFromSouth, bool columnsFromEast) {
+  const RasterPlan northUp = landCover();
+  RasterPlan plan = northUp;
+  std::array<double, 6> transform = *northUp.geoTransform;
+  for (int row = 0; row < plan.rows; ++row) {
+    for (int column = 0; column < plan.columns; ++column) {
+      const int fromRow = rowsFromSouth ? plan.rows - 1 - row : row;
+      const int fromColumn = columnsFromEast ? plan.columns - 1 - column : column;
+      plan.values[static_cast<size_t>(row * plan.columns + column)] =
+          northUp.values[static_cast<size_t>(fromRow * plan.columns + fromColumn)];
+    }
+  }
+  if (columnsFromEast) {
+    transform[0] += transform[1] * plan.columns;
+    transform[1] = -transform[1];
+  }
+  if (rowsFromSouth) {
+    transform[3] += transform[5] * plan.rows;
+    transform[5] = -transform[5];
+  }
+  plan.geoTransform = transform;
+  return plan;
+}
+
+TEST(VesculanRaster, CountsEveryStoredOrderAsTheNorthUpRaster) {
+  const auto countedTable = [](const RasterPlan& plan) {
+    ScratchFolder folder;
+    writeRaster(folder / "land.tif", plan);
+    const ProgramResult result =
+        runVesculan(folder, {"transiograms", "land.tif", "--directions", "0,90", "--window",
+                             "2,3,30,15", "--output", "out", "--quiet"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    return folder.read("out/transiograms.csv");
+  };
+  const std::string northUp = countedTable(landCover());
+  ASSERT_FALSE(northUp.empty());
+  struct Case {
+    const char* name;
+    bool rowsFromSouth;
+    bool columnsFromEast;
+  };
+  const Case cases[] = {{"south-up", true, false},
+                        {"mirrored east-west", false, true},
+                        {"south-up and mirrored", true, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(countedTable(landCoverStored(c.rowsFromSouth, c.columnsFromEast)), northUp)
+        << c.name;
+  }
+}
+
+// 255 classes and offsets up to 3000 take 17 TiB of counts, beyond any machine's budget:
+// refused with the figures before the transiograms are counted, nothing written.
+TEST(VesculanRaster, RefusesALagMapBeyondTheMemoryBudgetBeforeCounting) {
+  ScratchFolder folder;
+  RasterPlan plan;
+  plan.columns = 16;
+  plan.rows = 16;
+  plan.type = GDT_Byte;
+  for (int cell = 0; cell < 256; ++cell) plan.values.push_back(cell);
+  plan.noData = 255;
+  writeRaster(folder / "many.tif", plan);
+  const ProgramResult result = runVesculan(
+      folder, {"transiograms", "many.tif", "--lag-map", "3000", "--output", "out", "--quiet"});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string refusal =
+      "vesculan: cannot count the lag map: the lag map of 255 classes and offsets up to 3000 "
+      "needs at least 18806907402240 bytes (17515.30 GiB), beyond its memory budget of ";
+  EXPECT_EQ(result.standardError.substr(0, refusal.size()), refusal) << result.standardError;
+  EXPECT_TRUE(result.standardError.ends_with("; give a smaller --lag-map\n"));
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_FALSE(folder.exists("out/transiograms.csv"));
+}
+
 TEST(VesculanRaster, TakesAWindowFromZeroAFurtherNoDataValueAndTheFormatGiven) {
   ScratchFolder folder;
   writeRaster(folder / "land.dat", landCover());  // a GeoTIFF under another name

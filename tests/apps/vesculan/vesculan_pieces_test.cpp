@@ -1,14 +1,16 @@
-// The pieces of vesculan that decide something on their own: the command line and the place
-// of a value at fault in a sample file.
+// The pieces of vesculan that decide something on their own: the command line, the place
+// of a value at fault in a sample file, and the bytes a stream may give.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "cli_failure.hpp"
 #include "command_line.hpp"
 #include "sample_value_locator.hpp"
+#include "streamed_input.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -39,6 +41,9 @@ TEST(VesculanCommandLine, TakesEveryOptionOfTransiograms) {
   EXPECT_EQ(parsed.window->row, 5);
   EXPECT_EQ(parsed.window->height, 200);
   EXPECT_EQ(parsed.noData, -1);
+  const std::vector<std::string> notANumber = {"transiograms", "a.tif", "--nodata", "nan"};
+  ASSERT_TRUE(parseCommandLine(notANumber).transiograms.noData);
+  EXPECT_TRUE(std::isnan(*parseCommandLine(notANumber).transiograms.noData));
   EXPECT_EQ(parsed.format, InputFormat::raster);
   EXPECT_EQ(parsed.figure.classes, (std::vector<int>{1, 3}));
   EXPECT_EQ(parsed.figure.yRange, YRange::column);
@@ -70,6 +75,8 @@ TEST(VesculanCommandLine, RefusesWhatItCannotUnderstand) {
       {"transiograms", "a", "--classes", "0,1"},
       {"transiograms", "a", "--quiet=yes"},
       {"transiograms", "a", "--nodata", "none"},
+      {"transiograms", "a", "--nodata", "inf"},
+      {"transiograms", "-"},  // standard input has no folder to write beside
       {"plot"},
       {"plot", "dir", "--width", "2"},
       {"--verbose"},
@@ -109,6 +116,31 @@ TEST(VesculanValueLocator, FindsTheValueAtFaultTheWayTheReaderTakesValues) {
     EXPECT_EQ(found->offence, c.offence) << c.text;
   }
   EXPECT_FALSE(findOffendingValue("2 2\n1 3\n1 2\n3 -9999\n"));
+}
+
+// An endless device is refused once it gives more than a stream may hold.
+TEST(VesculanStreamedInput, RefusesAStreamBeyondItsLimitAndNamesWhatCannotBeRead) {
+  struct Case {
+    std::string path;
+    size_t maxBytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/zero", 3u << 20,
+       "'/dev/zero' holds more than 3145728 bytes, more than a map read from a stream may; "
+       "save it to a file and count that"},
+      {"/nonexistent/map.fifo", 0,
+       "cannot open '/nonexistent/map.fifo': No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)readWholeStream(c.path, c.maxBytes);
+      ADD_FAILURE() << c.path << " read";
+    } catch (const CliFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()), c.message);
+    }
+  }
+  EXPECT_EQ(readWholeStream("/dev/null", 1).size(), 0u);
 }
 
 }  // namespace
