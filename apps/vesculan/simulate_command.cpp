@@ -87,7 +87,7 @@ MapCells readMapCells(const std::string& path, const char* role) {
     }
     map.georeference.geoTransform = band.description().geoTransform;
     map.georeference.projectionWkt = band.description().projectionWkt;
-    if (const auto size = band.cellSize(); size && !size->rotated) {
+    if (const auto size = band.cellSize()) {
       map.cellWidth = size->width;
       map.cellHeight = size->height;
     }
