@@ -71,7 +71,8 @@ const std::vector<std::string>& outputNames() {
   static const std::vector<std::string> names = {
       "transiograms.csv",   "transiograms.svg",   "summary.json",       "fit.json",
       "lag-map.csv",        "lag-map.svg",        "VesculanOmni_1.txt", "VesculanOmni_2.txt",
-      "VesculanOmni_3.txt", "VesculanOmni_4.txt"};
+      "VesculanOmni_3.txt", "VesculanOmni_4.txt", "realizations.tif",   "frequencies.tif",
+      "most-frequent.tif",  "realizations.svg"};
   return names;
 }
 

@@ -356,6 +356,12 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
   } else if (first == "plot") {
     line.command = Command::plot;
     parsePlot(rest, line);
+  } else if (first == "simulate") {
+    line.command = Command::simulate;
+    if (!parseSimulateArguments(rest, line.simulate)) {
+      line.command = Command::help;
+      line.helpFor = Command::simulate;
+    }
   } else if (first.starts_with("-")) {
     refuse("unknown option '" + first + "'");
   } else {

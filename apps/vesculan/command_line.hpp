@@ -2,6 +2,7 @@
 // The command line of vesculan:
 //   vesculan transiograms INPUT [options]   counts and writes the transiograms of a map
 //   vesculan plot DIR [options]             draws the figure of earlier results again
+//   vesculan simulate --model FIT.json ...  draws realizations of a fitted model
 //   vesculan --help | --version,  vesculan COMMAND --help
 
 #include <cstdint>
@@ -10,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "simulate_arguments.hpp"
 #include "vesculan/transiograms.hpp"
 
 namespace vesculan::cli {
 
-enum class Command { help, version, transiograms, plot };
+enum class Command { help, version, transiograms, plot, simulate };
 enum class InputFormat { guessed, sample, raster, gslib };
 enum class YRange { unit, column };
 
@@ -87,6 +89,7 @@ struct CommandLine {
   std::optional<Command> helpFor;
   TransiogramsArguments transiograms;
   PlotArguments plot;
+  SimulateArguments simulate;
 };
 
 // The arguments after the program's name. Throws UsageFailure.

@@ -13,6 +13,7 @@ Commands:
   transiograms INPUT   count the transiograms of a map and write them, with a figure and
                        a summary, into a folder
   plot DIR             draw the figure of earlier results again, with other options
+  simulate --model F   draw realizations of a fitted Markov chain model
 
   vesculan COMMAND --help   the options of a command
   vesculan --version        the program's version

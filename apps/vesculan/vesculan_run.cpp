@@ -10,6 +10,7 @@
 #include "process_setup.hpp"
 #include "standard_output.hpp"
 #include "plot_command.hpp"
+#include "simulate_command.hpp"
 #include "transiograms_command.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/files.hpp"
@@ -29,6 +30,7 @@ void report(const std::string& message) {
 std::string helpFor(const CommandLine& line) {
   if (line.helpFor == Command::transiograms) return transiogramsHelpText();
   if (line.helpFor == Command::plot) return plotHelpText();
+  if (line.helpFor == Command::simulate) return simulateHelpText();
   return programHelpText();
 }
 
@@ -51,6 +53,9 @@ int runVesculan(std::span<const std::string> arguments) {
         break;
       case Command::plot:
         runPlotCommand(line.plot);
+        break;
+      case Command::simulate:
+        runSimulateCommand(line.simulate);
         break;
     }
     return kSuccess;

@@ -173,4 +173,21 @@ class ClassMapping {
 // for a value with data that the mapping does not hold, naming its place in the raster.
 Grid classGrid(const RasterCells& cells, const ClassMapping& mapping);
 
+// Where a raster written lies: the affine transform and the coordinate system (WKT) of the
+// raster it is made like; none for a raster of cells alone.
+struct RasterGeoreference {
+  std::optional<std::array<double, 6>> geoTransform;
+  std::string projectionWkt;
+};
+
+// Writes bands of columns x rows cells (band by band, each row by row, the top row first)
+// as a GeoTIFF (deflate-compressed), 32-bit integers with noData as the bands' no-data
+// value, or 32-bit floats. Throws Error (6421, 6422) naming the file when it cannot be
+// written.
+void writeGeoTiff(const std::filesystem::path& path, int64_t columns, int64_t rows, int bands,
+                  std::span<const int32_t> cells, const RasterGeoreference& georeference,
+                  std::optional<int32_t> noData = std::nullopt);
+void writeGeoTiff(const std::filesystem::path& path, int64_t columns, int64_t rows, int bands,
+                  std::span<const float> values, const RasterGeoreference& georeference);
+
 }  // namespace vesculan

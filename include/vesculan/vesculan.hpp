@@ -20,6 +20,8 @@
 #include "vesculan/open_files.hpp"
 #include "vesculan/points.hpp"
 #include "vesculan/result_files.hpp"
+#include "vesculan/simulation.hpp"
+#include "vesculan/spatial_markov_model.hpp"
 #include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"
 #include "vesculan/transiograms.hpp"

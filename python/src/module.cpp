@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "gil_free_call.hpp"
 #include "grid_conversion.hpp"
 #include "model_state.hpp"
 #include "picklable.hpp"
@@ -29,6 +30,7 @@
 #include "figure_model.hpp"
 #include "result_arrays.hpp"
 #include "spatial_arguments.hpp"
+#include "simulation_binding.hpp"
 #include "vesculan/files.hpp"
 #include "vesculan/vesculan.hpp"
 
@@ -68,30 +70,6 @@ void raiseLibraryError(const Error& error) {
   PyErr_SetObject(errorType.ptr(), instance.ptr());
 }
 
-// A Python exception taken out of the interpreter while the count goes on without the GIL,
-// to be raised again when the count has ended.
-class PendingException {
- public:
-  void takeCurrent() {
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* trace = nullptr;
-    PyErr_Fetch(&type, &value, &trace);
-    type_ = py::reinterpret_steal<py::object>(type);
-    value_ = py::reinterpret_steal<py::object>(value);
-    trace_ = py::reinterpret_steal<py::object>(trace);
-  }
-  bool holdsOne() const { return static_cast<bool>(type_); }
-  [[noreturn]] void raise() {
-    PyErr_Restore(type_.release().ptr(), value_.release().ptr(), trace_.release().ptr());
-    throw py::error_already_set();
-  }
-
- private:
-  py::object type_;
-  py::object value_;
-  py::object trace_;
-};
 
 struct EstimateArguments {
   int width = 1;
@@ -104,56 +82,6 @@ struct EstimateArguments {
   bool maxLagGiven = false;  // refuse a maxLag beyond the farthest pair of valid cells
 };
 
-// Runs count(progress) without the GIL, with a progress callback that is always installed:
-// it is where Ctrl-C is noticed. The callback runs on this thread while the GIL is
-// released, so it takes the GIL for the signal check and the Python callback. A cancelled
-// count comes back as KeyboardInterrupt, a Python exception of the callback as itself.
-template <typename Result>
-Result countWithoutGil(const py::object& progress,
-                       const std::function<Result(const std::function<bool(double)>&)>& count) {
-  PendingException pending;
-  const bool reportsProgress = !progress.is_none();
-  const std::function<bool(double)> callback = [&](double share) {
-    py::gil_scoped_acquire withGil;
-    if (PyErr_CheckSignals() != 0) {
-      pending.takeCurrent();
-      return false;
-    }
-    if (reportsProgress) {
-      try {
-        progress(share);
-      } catch (py::error_already_set& error) {
-        error.restore();
-        pending.takeCurrent();
-        return false;
-      }
-    }
-    return true;
-  };
-  std::optional<Result> result;
-  std::exception_ptr failure;
-  {
-    py::gil_scoped_release withoutGil;
-    try {
-      result.emplace(count(callback));
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  if (pending.holdsOne()) pending.raise();
-  if (failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const Error& error) {
-      if (error.code() == ErrorCode::cancelled) {
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
-        throw py::error_already_set();
-      }
-      throw;
-    }
-  }
-  return std::move(*result);
-}
 
 Transiograms estimateFromArray(CellSource source, const EstimateArguments& arguments) {
   const Grid grid = gridFromArray(source);
@@ -697,6 +625,7 @@ PYBIND11_MODULE(_core, module) {
       py::arg("memory_budget") = 0, "Counts the lag map of a 2-D integer array.");
   module.def("read_sample_file", &readSampleFileCells, py::arg("path"),
              "The cells (rows, columns) and class count of a sample file.");
+  vesculan::python::bindSimulation(module);
   module.def("library_version", &vesculan::libraryVersion, "The library's version.");
   // The limits the package checks arguments against before they reach the calls above.
   module.attr("LARGEST_CLASS_COUNT") = vesculan::kLargestClassCount;

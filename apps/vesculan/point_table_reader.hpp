@@ -1,0 +1,25 @@
+#pragma once
+// Conditioning points from a table: a CSV file with a header naming the columns x, y and
+// class (in any order, further columns ignored), one point a line. Each point is snapped to
+// the cell that holds it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesculan::cli {
+
+// Whether the file reads as a point table: its name ends in .csv.
+bool looksLikePointTable(const std::string& path);
+
+// The class codes of the grid's cells (columns * rows, 0 where no point lies). With a
+// geoTransform (GDAL's order, north-up) x and y are map coordinates; without one they are
+// the offsets from the grid's top-left corner in cell widths, x east and y south. Throws
+// CliFailure for a line that cannot be read, a point outside the grid, a class outside
+// 1..classCount, and two points of different classes in one cell (naming both).
+std::vector<int32_t> readPointTable(const std::string& path, int columns, int rows, int classCount,
+                                    const std::optional<std::array<double, 6>>& geoTransform);
+
+}  // namespace vesculan::cli

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of vesculan simulate:
+//   vesculan simulate --model FIT.json (--like MAP | --shape COLUMNS,ROWS [--cell-size S])
+//                     [--conditioning FILE] [--realizations N] [--seed S] --output DIR
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vesculan::cli {
+
+struct SimulateArguments {
+  std::string model;
+  std::optional<std::string> like;  // a raster or sample file: the grid, its mask, georeference
+  int columns = 0;                  // --shape, when there is no --like
+  int rows = 0;
+  std::optional<double> cellSize;
+  std::optional<std::string> conditioning;
+  int realizations = 1;
+  uint64_t seed = 0;
+  std::string output;
+  int threads = 0;
+  bool quiet = false;
+};
+
+// The arguments after "simulate"; false when they ask for the help. Throws UsageFailure.
+bool parseSimulateArguments(std::span<const std::string> arguments, SimulateArguments& parsed);
+
+std::string simulateHelpText();
+
+}  // namespace vesculan::cli

@@ -1,0 +1,59 @@
+#pragma once
+// Equally probable realizations of a categorical map from a spatial Markov chain model, by
+// sequential simulation on a Markov chain random field: the cells are visited along a random
+// path, coarse lattices first, and each is drawn from the transition probabilities towards
+// its nearest known cells east, west, north and south, taken as conditionally independent.
+// Conditioning cells keep their class; cells outside the mask stay no data (0).
+//
+// Realization k is drawn from (seed, k) alone: the realizations are the same for any thread
+// count. Cells are row by row, the first row first (north), as in Grid.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "vesculan/spatial_markov_model.hpp"
+
+namespace vesculan {
+
+struct SimulationOptions {
+  // The cells' sides in the model's unit: the step east (between columns) and the step north
+  // (between rows). A model per cell width takes 1 and 1.
+  double cellWidth = 1;
+  double cellHeight = 1;
+  // columns * rows codes, empty for none: 1..classCount keep their class in every
+  // realization, 0 and -9999 are unknown. Others are refused.
+  std::span<const int32_t> conditioning;
+  // columns * rows flags, empty for all mapped: cells of flag 0 are no data in every
+  // realization (a conditioning cell there is refused).
+  std::span<const uint8_t> mask;
+  int realizations = 1;
+  uint64_t seed = 0;
+  int threads = 0;  // 0: every core the process may use; realizations are shared out
+  // On the calling thread, at least 4 times a second while drawing; returning false cancels:
+  // Error 6607.
+  std::function<bool(double doneShare)> progress;
+};
+
+// realizations x rows x columns class codes, 0 outside the mask. Throws Error: a grid side
+// outside 1..kLargestGridSide, options out of range, a model of more classes than
+// kLargestClassCount, a cancelled drawing (6607).
+std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int rows,
+                              const SimulationOptions& options);
+// The same into out, realizations x rows x columns codes (which need not be initialised).
+void simulate(const SpatialMarkovModel& model, int columns, int rows,
+              const SimulationOptions& options, std::span<int32_t> out);
+
+struct ClassFrequencies {
+  std::vector<float> frequencies;     // classCount x cells: the share of realizations per class
+  std::vector<int32_t> mostFrequent;  // cells: the most frequent class, ties to the lower
+                                      // code; 0 where no realization has data
+};
+
+// The class frequencies of realizations (realizationCount x cellCount codes, 0 or -9999 no
+// data, codes outside 1..classCount refused): over the realizations with data at each cell.
+ClassFrequencies classFrequencies(std::span<const int32_t> realizations, int64_t cellCount,
+                                  int classCount);
+
+}  // namespace vesculan

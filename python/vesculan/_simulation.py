@@ -1,0 +1,227 @@
+"""Realizations of categorical maps from a spatial Markov chain model."""
+
+import os
+
+import numpy as np
+
+from . import _core
+from ._errors import Error, ErrorCode
+from ._estimate import _count
+
+SpatialMarkovModel = _core.SpatialMarkovModel
+
+_UNITS = ("cell", "map_unit")
+
+
+def _value_errors(call):
+    """Runs call(); the library's argument refusals become ValueError."""
+    try:
+        return call()
+    except Error as failure:
+        if failure.code == ErrorCode.ARGUMENT_OUT_OF_RANGE:
+            raise ValueError(failure.detail or str(failure)) from failure
+        raise
+
+
+def _square(name, matrix):
+    array = np.asarray(matrix, dtype=np.float64)
+    if array.ndim != 2 or array.shape[0] != array.shape[1] or array.shape[0] < 1:
+        raise ValueError("%s must be a square (K, K) matrix, not of shape %s"
+                         % (name, array.shape))
+    return array.ravel().tolist()
+
+
+def markov_model(rates, proportions=None, *, unit=None):
+    """A spatial Markov chain model.
+
+    Args:
+        rates: one (K, K) rate matrix for all directions (isotropic), or a dict with the
+            keys "east" and "north" holding one each. Off-diagonal rates >= 0, rows
+            summing to 0.
+        proportions: the class proportions (K,); None: the stationary vector of the
+            (east) rates.
+        unit: "cell" (rates per cell width, the default) or "map_unit" (per unit of the
+            map's coordinates).
+
+    Raises:
+        ValueError naming the offending entries of a model that is not valid.
+    """
+    unit = "cell" if unit is None else unit
+    if unit not in _UNITS:
+        raise ValueError("unit must be 'cell' or 'map_unit', not %r" % (unit,))
+    if isinstance(rates, dict):
+        unknown = set(rates) - {"east", "north"}
+        if "vertical" in unknown:
+            raise ValueError("vertical rates need 3-D grids, which the simulation does not "
+                             "take yet")
+        if unknown or set(rates) != {"east", "north"}:
+            raise ValueError("rates must have the keys 'east' and 'north', not %s"
+                             % sorted(rates))
+        axes = [_square("rates['east']", rates["east"]), _square("rates['north']", rates["north"])]
+    else:
+        axes = [_square("rates", rates)]
+    shares = [] if proportions is None else np.asarray(proportions, np.float64).ravel().tolist()
+    return _value_errors(lambda: SpatialMarkovModel(axes, shares, unit))
+
+
+def _azimuth_and_fit(entry):
+    if isinstance(entry, tuple) and len(entry) == 2:
+        return float(entry[0]), entry[1]
+    azimuth = getattr(entry, "azimuth", None)
+    if azimuth is None:
+        # A fit that knows its direction as a (azimuth, tolerance) pair or a mapping.
+        direction = getattr(entry, "direction", None)
+        if isinstance(direction, dict):
+            azimuth = direction.get("azimuth")
+        elif isinstance(direction, (tuple, list)) and len(direction) == 2:
+            azimuth = direction[0]
+        else:
+            azimuth = getattr(direction, "azimuth", None)
+    if azimuth is None:
+        raise ValueError("each fit must name its direction: a fit with an azimuth attribute "
+                         "or an (azimuth, fit) pair")
+    return float(azimuth), entry
+
+
+def markov_model_from_fits(fits, *, proportions=None):
+    """The spatial model of Markov chains fitted along several directions of one result.
+
+    Args:
+        fits: the Markov fits (each with rate_matrix per cell width and its direction's
+            azimuth, or (azimuth, fit) pairs). The fits at azimuths 90 and 0 name the east
+            and north axes; a single fit of any direction makes an isotropic model.
+        proportions: the shared proportions; None: those of the east (or only) fit.
+    """
+    entries = [_azimuth_and_fit(entry) for entry in fits]
+    if not entries:
+        raise ValueError("no fit given")
+    if len(entries) == 1:
+        chosen = [entries[0][1]]
+    else:
+        def at(wanted):
+            for azimuth, fit in entries:
+                if abs((azimuth - wanted + 180.0) % 360.0 - 180.0) < 1e-9:
+                    return fit
+            return None
+        east, north = at(90.0), at(0.0)
+        if east is None or north is None:
+            raise ValueError("fits of several directions need one at azimuth 90 (east) and "
+                             "one at 0 (north); the azimuths are %s"
+                             % [azimuth for azimuth, _ in entries])
+        chosen = [east, north]
+    for fit in chosen:
+        if getattr(fit, "rate_matrix", None) is None:
+            raise ValueError("a Markov fit with a rate_matrix is needed")
+    if proportions is None:
+        proportions = chosen[0].proportions
+    rates = ({"east": chosen[0].rate_matrix, "north": chosen[1].rate_matrix}
+             if len(chosen) == 2 else chosen[0].rate_matrix)
+    return markov_model(rates, proportions, unit="cell")
+
+
+def read_markov_model(path):
+    """The model of a JSON file: one that SpatialMarkovModel.to_json wrote, or the fit.json
+    of `vesculan transiograms --fit markov` (per map unit where it has a cell size)."""
+    return _value_errors(lambda: _core.read_markov_model(os.fspath(path)))
+
+
+def _shape_of(shape):
+    try:
+        rows, columns = (int(side) for side in shape)
+    except (TypeError, ValueError) as wrong:
+        raise ValueError("shape must be (rows, columns), not %r" % (shape,)) from wrong
+    if rows < 1 or columns < 1:
+        raise ValueError("shape must be (rows, columns) of sides from 1, not %r" % (shape,))
+    return rows, columns
+
+
+def _spacing_of(model, spacing):
+    if spacing is None:
+        if model.unit == "map_unit":
+            raise ValueError("a model per map unit needs the spacing of the cells")
+        return 1.0, 1.0
+    values = np.asarray(spacing, dtype=np.float64).ravel()
+    if values.size == 1:
+        values = np.repeat(values, 2)
+    if values.size != 2 or not np.all(np.isfinite(values)) or np.any(values <= 0):
+        raise ValueError("spacing must be a positive number or (row spacing, column spacing), "
+                         "not %r" % (spacing,))
+    return float(values[0]), float(values[1])
+
+
+def simulate(model, shape, *, spacing=None, conditioning=None, mask=None, realizations=1,
+             seed=0, threads=None, progress=False):
+    """Draws equally probable realizations of the model on a grid.
+
+    Args:
+        model: a SpatialMarkovModel.
+        shape: (rows, columns); the first row is the northmost.
+        spacing: the cells' sides in the model's unit, one number or (row spacing, column
+            spacing); None: 1 (a model per cell width).
+        conditioning: None, or an integer grid of the shape: codes 1..K keep their class in
+            every realization, 0, -9999 and masked cells are unknown.
+        mask: None, or a boolean grid of the shape: False cells are no data (0) in every
+            realization.
+        realizations: how many to draw; realization k follows from (seed, k) alone, for any
+            thread count.
+        seed: a whole number from 0 to 2**64 - 1.
+        threads: the cores to draw on (over the realizations); None: every core.
+        progress: True shows the share drawn on standard error when it is a terminal; a
+            callable is called with the share done (0 to 1) instead.
+
+    Returns:
+        int32 class codes of shape (realizations, rows, columns), no data as 0.
+
+    Raises:
+        ValueError for arguments out of range, KeyboardInterrupt when Ctrl-C stops the
+        drawing (within about a second). The GIL is released while drawing.
+    """
+    if not isinstance(model, SpatialMarkovModel):
+        raise ValueError("model must be a vesculan.SpatialMarkovModel")
+    rows, columns = _shape_of(shape)
+    row_spacing, column_spacing = _spacing_of(model, spacing)
+    known = None
+    if conditioning is not None:
+        raw = np.ma.asarray(conditioning)
+        if raw.shape != (rows, columns):
+            raise ValueError("conditioning must have the shape %s, not %s"
+                             % ((rows, columns), raw.shape))
+        if not np.issubdtype(raw.dtype, np.integer):
+            raise ValueError("conditioning must hold integer class codes")
+        known = np.ascontiguousarray(np.ma.filled(raw, 0), dtype=np.int32)
+    flags = None
+    if mask is not None:
+        flags = np.asarray(mask)
+        if flags.shape != (rows, columns):
+            raise ValueError("mask must have the shape %s, not %s" % ((rows, columns), flags.shape))
+        flags = np.ascontiguousarray(flags.astype(bool), dtype=np.uint8)
+    if isinstance(realizations, bool) or int(realizations) != realizations or realizations < 1:
+        raise ValueError("realizations must be a whole number from 1, not %r" % (realizations,))
+    if isinstance(seed, bool) or int(seed) != seed or not 0 <= seed < 2 ** 64:
+        raise ValueError("seed must be a whole number from 0 to 2**64 - 1, not %r" % (seed,))
+    if threads is not None and (isinstance(threads, bool) or int(threads) != threads
+                                or threads < 1):
+        raise ValueError("threads must be a whole number from 1, not %r" % (threads,))
+    return _count(progress, lambda callback: _core.simulate(
+        model, rows, columns, column_spacing, row_spacing, known, flags, int(realizations),
+        int(seed), 0 if threads is None else int(threads), callback))
+
+
+def class_frequencies(realizations, class_count):
+    """The class frequencies of realizations over the realizations with data at each cell.
+
+    Args:
+        realizations: integer codes of shape (realizations, *shape), no data as 0 or -9999.
+        class_count: K; codes above it raise ValueError.
+
+    Returns:
+        (frequencies float32 (K, *shape), most_frequent int32 (*shape), ties to the lower
+        code, 0 where no realization has data).
+    """
+    array = np.asarray(realizations)
+    if array.ndim < 2 or not np.issubdtype(array.dtype, np.integer):
+        raise ValueError("realizations must be integer codes of shape (realizations, *shape)")
+    if isinstance(class_count, bool) or int(class_count) != class_count or class_count < 1:
+        raise ValueError("class_count must be a whole number from 1, not %r" % (class_count,))
+    codes = np.ascontiguousarray(array, dtype=np.int32)
+    return _value_errors(lambda: _core.class_frequencies(codes, int(class_count)))

@@ -1,0 +1,196 @@
+// The sequential drawing: a random path through the cells to draw, first those next to known
+// (conditioning) cells, then the cells of coarse
+// lattices (every 2^L-th row and column) before the finer ones, and on each finer lattice
+// the cells on the rows and columns of the coarser one before the centres between them, so
+// that every cell finds known cells along the axes at about the lattice's spacing. Each cell
+// is drawn from
+//   P(k) ~ p_k * prod_d T_d(h_d)[k][l_d]
+// over its nearest known cells l_d, h_d cells away east, west, north and south (within the
+// tables' reach).
+
+#include "simulation/realization_drawing.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "simulation/random_stream.hpp"
+
+namespace vesculan {
+namespace {
+
+constexpr int64_t kCellsPerReport = 1 << 14;
+constexpr int kCoarsestLevelLimit = 8;
+// The path visits the tiles of a stage in random order, and the stage's cells of each tile in
+// random order: the known cells a drawing looks at stay in cache.
+constexpr int kTileSide = 64;
+
+// The numbers 0..n-1 (n the size of order) in random order.
+std::vector<uint32_t>& randomOrder(std::vector<uint32_t>& order, RandomStream& random) {
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.below(i)]);
+  return order;
+}
+
+int levelOf(int column, int row, int coarsest) {
+  int level = coarsest;
+  while (level > 0) {
+    const int mask = (1 << level) - 1;
+    if ((column & mask) == 0 && (row & mask) == 0) break;
+    --level;
+  }
+  return level;
+}
+
+// The stage of a cell on the path, 0 first: the coarsest lattice, then per finer lattice the
+// cells between coarser ones along rows and columns, then the centres between those.
+int stageOf(int column, int row, int coarsest) {
+  const int level = levelOf(column, row, coarsest);
+  if (level == coarsest) return 0;
+  const int coarser = (2 << level) - 1;
+  const bool onCoarserLine = (column & coarser) == 0 || (row & coarser) == 0;
+  return 1 + 2 * (coarsest - 1 - level) + (onCoarserLine ? 0 : 1);
+}
+
+}  // namespace
+
+int coarsestLatticeLevel(double meanLengthInCells) {
+  int level = 0;
+  while (level < kCoarsestLevelLimit && static_cast<double>(2 << level) <= meanLengthInCells)
+    ++level;
+  return level;
+}
+
+std::vector<uint8_t> cellsBesideKnown(std::span<const uint8_t> known,
+                                      std::span<const uint8_t> toDraw, int columns, int rows,
+                                      int reach) {
+  std::vector<uint8_t> beside;
+  if (reach < 1 || std::none_of(known.begin(), known.end(), [](uint8_t c) { return c != 0; }))
+    return beside;
+  beside.assign(known.size(), 0);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const size_t cell = static_cast<size_t>(row) * columns + column;
+      if (!known[cell]) continue;
+      for (int h = 1; h <= reach; ++h) {
+        if (column + h < columns) beside[cell + h] = 1;
+        if (column - h >= 0) beside[cell - h] = 1;
+        if (row + h < rows) beside[cell + static_cast<size_t>(h) * columns] = 1;
+        if (row - h >= 0) beside[cell - static_cast<size_t>(h) * columns] = 1;
+      }
+    }
+  for (size_t cell = 0; cell < beside.size(); ++cell) beside[cell] &= toDraw[cell];
+  return beside;
+}
+
+bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& grid, uint64_t seed,
+                     uint64_t stream, DrawingControl& control, std::span<uint8_t> out) {
+  RandomStream random(seed, stream);
+  const int columns = grid.columns;
+  const int rows = grid.rows;
+  const int K = tables.classCount();
+  std::copy(grid.known.begin(), grid.known.end(), out.begin());
+
+  const int coarsest = grid.coarsestLevel;
+  const bool besideFirst = !grid.besideKnown.empty();
+  const int stages = 2 * coarsest + 1 + (besideFirst ? 1 : 0);
+  // Each realization places the lattices anew, so that no cell of the map is drawn at the
+  // same stage in every realization.
+  const int latticeColumn = static_cast<int>(random.below(uint64_t{1} << coarsest));
+  const int latticeRow = static_cast<int>(random.below(uint64_t{1} << coarsest));
+  const int tileColumns = (columns + kTileSide - 1) / kTileSide;
+  const int tileRows = (rows + kTileSide - 1) / kTileSide;
+  std::vector<uint32_t> tiles(static_cast<size_t>(tileColumns) * tileRows);
+  std::vector<uint32_t> path;
+  path.reserve(static_cast<size_t>(kTileSide) * kTileSide);
+
+  const std::vector<float>& proportions = tables.proportions();
+  std::vector<double> weights(static_cast<size_t>(K));
+  uint8_t* cells = out.data();
+  int64_t sinceReport = 0;
+
+  auto apply = [&](const float* table, int neighbour) {
+    const int l = neighbour - 1;
+    for (int k = 0; k < K; ++k) weights[k] *= table[static_cast<size_t>(k) * K + l];
+  };
+
+  for (int stage = 0; stage < stages; ++stage)
+    for (const uint32_t tile : randomOrder(tiles, random)) {
+      // The stage's cells of the tile, in random order.
+      path.clear();
+      const int firstRow = static_cast<int>(tile / tileColumns) * kTileSide;
+      const int firstColumn = static_cast<int>(tile % tileColumns) * kTileSide;
+      const int lastRow = std::min(rows, firstRow + kTileSide);
+      const int lastColumn = std::min(columns, firstColumn + kTileSide);
+      for (int row = firstRow; row < lastRow; ++row)
+        for (int column = firstColumn; column < lastColumn; ++column) {
+          const size_t cell = static_cast<size_t>(row) * columns + column;
+          if (!grid.toDraw[cell]) continue;
+          const int cellStage =
+              besideFirst && grid.besideKnown[cell]
+                  ? 0
+                  : stageOf(column + latticeColumn, row + latticeRow, coarsest) + besideFirst;
+          if (cellStage == stage) path.push_back(static_cast<uint32_t>(cell));
+        }
+      for (size_t i = path.size(); i > 1; --i) std::swap(path[i - 1], path[random.below(i)]);
+      if (control.stop.load(std::memory_order_relaxed)) return false;
+      for (const uint32_t cell : path) {
+        const int row = static_cast<int>(cell / static_cast<uint32_t>(columns));
+        const int column = static_cast<int>(cell - static_cast<uint32_t>(row) * columns);
+        for (int k = 0; k < K; ++k) weights[k] = proportions[k];
+        for (int d = 0; d < kStepDirectionCount; ++d) {
+          const CellStep step = kCellSteps[d];
+          int end = tables.reach(d);
+          if (step.columns > 0) end = std::min(end, columns - 1 - column);
+          if (step.columns < 0) end = std::min(end, column);
+          if (step.rows > 0) end = std::min(end, rows - 1 - row);
+          if (step.rows < 0) end = std::min(end, row);
+          const ptrdiff_t offset = static_cast<ptrdiff_t>(step.rows) * columns + step.columns;
+          const uint8_t* probe = cells + cell;
+          for (int h = 1; h <= end; ++h) {
+            probe += offset;
+            if (*probe) {
+              apply(tables.table(d, h), *probe);
+              break;
+            }
+          }
+        }
+        double total = 0;
+        for (int k = 0; k < K; ++k) total += weights[k];
+        int drawn = 0;
+        if (total > 0) {
+          double target = random.uniform() * total;
+          drawn = K - 1;
+          for (int k = 0; k < K; ++k) {
+            target -= weights[k];
+            if (target < 0) {
+              drawn = k;
+              break;
+            }
+          }
+          // A class of weight 0 is never drawn, also by rounding at the end of the list.
+          while (weights[drawn] <= 0 && drawn > 0) --drawn;
+        } else {
+          // Known cells that contradict each other under the model: the proportions decide.
+          double target = random.uniform();
+          drawn = K - 1;
+          for (int k = 0; k < K; ++k) {
+            target -= proportions[k];
+            if (target < 0) {
+              drawn = k;
+              break;
+            }
+          }
+        }
+        cells[cell] = static_cast<uint8_t>(drawn + 1);
+        if (++sinceReport == kCellsPerReport) {
+          control.cellsDrawn.fetch_add(sinceReport, std::memory_order_relaxed);
+          sinceReport = 0;
+          if (control.stop.load(std::memory_order_relaxed)) return false;
+        }
+      }
+    }
+  control.cellsDrawn.fetch_add(sinceReport, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace vesculan
