@@ -336,10 +336,9 @@ void runSpatialTransiograms(const TransiogramsArguments& arguments) {
     }
     map.classes.push_back(described);
   }
-  std::optional<FigureFit> fitted;
-  if (arguments.fitModel) fitted = writeModelFit(staging, result, *arguments.fitModel, map);
-  writeFigure(staging, result, map, arguments.input, arguments.figure,
-              fitted ? &*fitted : nullptr);
+  ModelFits fits;
+  if (arguments.fitModel) fits = writeModelFits(staging, result, *arguments.fitModel, map);
+  writeFigure(staging, result, map, arguments.input, arguments.figure, fits.curves);
   stopIfInterrupted();
   staging.putInPlace(staging.written());
   writeStandardOutput(arguments.input + ": " + input.what + ", " +
