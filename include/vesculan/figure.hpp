@@ -84,6 +84,9 @@ struct FigureData {
   std::string title;
   std::string classSummary;          // "9 classes", "classes 2, 4 of 9"
   int32_t lagWidth = 1;              // the lag width, in cell widths
+  // For results counted in map units (points, cells that differ between axes): their lag
+  // width in those units; the distances are then in map units without a cell size.
+  std::optional<double> lagWidthInUnits;
   std::optional<double> cellSize;    // map units per cell width, when known
   std::string unit;                  // the name of those units ("m", "metre")
   // Whether the points stand at their lags' mean pair distances; else at the lag centres.

@@ -163,6 +163,7 @@ FigureData figureOf(const Transiograms& result, const FigureContent& content) {
   data.title = content.title.empty() ? defaultTitleOf(result) : content.title;
   data.classSummary = classSummaryOf(drawn, classCount);
   data.lagWidth = result.width();
+  if (result.distanceUnit() == DistanceUnit::mapUnits) data.lagWidthInUnits = result.lagWidth();
   data.cellSize = content.cellSize;
   data.unit = content.unit;
   for (const int code : drawn) {

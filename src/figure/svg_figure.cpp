@@ -161,7 +161,13 @@ Drawing surveyData(const FigureData& data, const FigureOptions& options) {
 std::string subtitleOf(const Drawing& drawing) {
   const FigureData& data = drawing.data;
   std::string text = data.classSummary;
-  text += ", lag width " + plural(data.lagWidth, "cell width", "cell widths");
+  if (data.lagWidthInUnits) {
+    std::string width;
+    appendNumber(width, *data.lagWidthInUnits);
+    text += ", lag width " + width + " " + (data.unit.empty() ? "map units" : unitSymbol(data.unit));
+  } else {
+    text += ", lag width " + plural(data.lagWidth, "cell width", "cell widths");
+  }
   if (drawing.lastLagShown < drawing.lastLagHeld) {
     text += ", lags 1 to " + std::to_string(drawing.lastLagShown) + " of " +
             std::to_string(drawing.lastLagHeld);
@@ -177,8 +183,9 @@ std::string subtitleOf(const Drawing& drawing) {
 }
 
 std::string distanceTitleOf(const FigureData& data) {
+  const bool inUnits = data.cellSize || data.lagWidthInUnits;
   const std::string units =
-      !data.cellSize ? "cell widths" : data.unit.empty() ? "map units" : unitSymbol(data.unit);
+      !inUnits ? "cell widths" : data.unit.empty() ? "map units" : unitSymbol(data.unit);
   if (!data.atMeanDistances) return "lag centre h (" + units + ")";
   return "mean lag distance h (" + units + ")";
 }

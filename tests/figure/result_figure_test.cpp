@@ -11,6 +11,7 @@
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
 #include "vesculan/models.hpp"
+#include "vesculan/points.hpp"
 
 namespace vesculan {
 namespace {
@@ -197,6 +198,24 @@ TEST(UnitSymbol, AbbreviatesTheUnitsOfLength) {
       {"m", "m"},       {"furlong", "furlong"},              {"", ""},
   };
   for (const auto& [unit, symbol] : cases) EXPECT_EQ(unitSymbol(unit), symbol) << unit;
+}
+
+// Points are counted in map units: the figure says so in its subtitle and axis, without a
+// cell size to scale by.
+TEST(FigureOfResult, NamesTheMapUnitsOfAResultCountedInThem) {
+  const std::vector<double> coordinates = {0, 0, 0.1, 0, 0.25, 0, 0.3, 0.1, 0.05, 0.2};
+  const std::vector<int32_t> codes = {1, 2, 1, 2, 2};
+  const Transiograms result =
+      estimatePoints({.dimensions = 2, .coordinates = coordinates, .codes = codes},
+                     {.width = 0.1, .maxLag = 3, .classCount = 2});
+  const FigureData data = figureOf(result);
+  ASSERT_TRUE(data.lagWidthInUnits);
+  EXPECT_DOUBLE_EQ(*data.lagWidthInUnits, 0.1);
+  const FigureLook look = figureLookOf(data);
+  EXPECT_NE(look.subtitle.find("lag width 0.1 map units"), std::string::npos) << look.subtitle;
+  EXPECT_EQ(look.distanceTitle, "mean lag distance h (map units)");
+  const FigureLook inCells = figureLookOf(figureOf(smallResult()));
+  EXPECT_NE(inCells.subtitle.find("lag width 1 cell width"), std::string::npos) << inCells.subtitle;
 }
 
 }  // namespace
