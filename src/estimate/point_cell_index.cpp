@@ -19,8 +19,8 @@ int64_t cellPosition(double coordinate, double origin, double side) noexcept {
 }  // namespace
 
 PointCellIndex::PointCellIndex(std::span<const double> coordinates, int32_t dimensions,
-                               double side)
-    : dimensions_(dimensions) {
+                               double side, int32_t span)
+    : dimensions_(dimensions), span_(span) {
   const size_t dims = static_cast<size_t>(dimensions);
   const size_t count = coordinates.size() / dims;
   std::array<double, 3> origin{0, 0, 0};
@@ -54,10 +54,14 @@ PointCellIndex::PointCellIndex(std::span<const double> coordinates, int32_t dime
 std::vector<int32_t> PointCellIndex::neighbours(int32_t cell) const {
   std::vector<int32_t> found;
   const Key& centre = keys_[static_cast<size_t>(cell)];
-  const int64_t zSpan = dimensions_ == 3 ? 1 : 0;
-  for (int64_t da = -1; da <= 1; ++da) {
-    for (int64_t db = -1; db <= 1; ++db) {
+  const int64_t span = span_;
+  const int64_t zSpan = dimensions_ == 3 ? span : 0;
+  // The gap between two cells d apart on an axis is |d| - 1 sides (none for d = 0 or 1).
+  const auto gap = [](int64_t d) { return d == 0 ? 0 : (d < 0 ? -d : d) - 1; };
+  for (int64_t da = -span; da <= span; ++da) {
+    for (int64_t db = -span; db <= span; ++db) {
       for (int64_t dc = -zSpan; dc <= zSpan; ++dc) {
+        if (gap(da) * gap(da) + gap(db) * gap(db) + gap(dc) * gap(dc) > span * span) continue;
         const Key key{centre[0] + da, centre[1] + db, centre[2] + dc};
         const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
         if (at != keys_.end() && *at == key) {

@@ -1,7 +1,8 @@
 #pragma once
 // A uniform cell hash of points: the plane (or space) cut into square (cubic) cells of one
-// side, the points grouped by cell. With the side at least the reach of a count, every pair
-// of points closer than the reach lies in one cell or in two neighbouring ones.
+// side, the points grouped by cell. With the side at least reach / span, every pair of points
+// closer than the reach lies in one cell or in two cells at most span cells apart on each
+// axis; cells whose nearest corners lie farther apart than the reach are left out.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,8 @@ class PointCellIndex {
  public:
   // coordinates: dimensions (2 or 3) per point; side above 0. Cells are ordered by their
   // position (by x, then y, then z), the points of a cell in their given order.
-  PointCellIndex(std::span<const double> coordinates, int32_t dimensions, double side);
+  PointCellIndex(std::span<const double> coordinates, int32_t dimensions, double side,
+                 int32_t span = 1);
 
   int32_t cellCount() const noexcept { return static_cast<int32_t>(cellStarts_.size()) - 1; }
   // The points of the cell: order()[cellBegin(c)] to order()[cellEnd(c) - 1].
@@ -24,8 +26,8 @@ class PointCellIndex {
   }
   // The given indices of the points, cell by cell.
   std::span<const int64_t> order() const noexcept { return order_; }
-  // The occupied cells next to the cell or the cell itself (3^dimensions at most), in a
-  // fixed order.
+  // The occupied cells within reach of the cell, itself included ((2 span + 1)^dimensions at
+  // most), in a fixed order.
   std::vector<int32_t> neighbours(int32_t cell) const;
 
  private:
@@ -34,6 +36,7 @@ class PointCellIndex {
   std::vector<int64_t> cellStarts_;
   std::vector<int64_t> order_;
   int32_t dimensions_;
+  int32_t span_;
 };
 
 }  // namespace vesculan

@@ -128,8 +128,12 @@ PairCountArrays countPointPairs(const PointCountJob& job) {
   PairCountArrays arrays = emptyArrays(job);
   CountControl control;
   runReportingProgress(job.progress, control, [&] {
-    const double side = lagReach(job.lagCount, job.lagWidth) * (1.0 + 1e-9);
-    const PointCellIndex index(job.coordinates, job.dimensions, side);
+    // Cells of half the reach: the 5 x 5 (x 5) cells around a point's cell cover the reach
+    // with fewer pairs beyond it than 3 x 3 (x 3) cells of the whole reach. (Finer cells
+    // cost more in looking up cells than they save in pairs.)
+    constexpr int32_t kCellsPerReach = 2;
+    const double side = lagReach(job.lagCount, job.lagWidth) * (1.0 + 1e-9) / kCellsPerReach;
+    const PointCellIndex index(job.coordinates, job.dimensions, side, kCellsPerReach);
     const std::vector<int32_t> starts = chunkStarts(index);
     const size_t chunkCount = starts.size() - 1;
     control.setTotalWork(static_cast<double>(chunkCount));
