@@ -4,7 +4,6 @@
 #   scripts/draw-docs-figures.sh [BUILD_DIR]     (default build/release)
 # docs/jura_rock_transiograms.png   one direction with its Markov chain fit (vesculan)
 # docs/jura_rock_directions.png     four directions, each with its own Markov chain fit
-#                                   (the Python package: result.fit per direction)
 # docs/jura_rock_lag_map.png        the lag maps of the auto-transiograms, offsets up to 12
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,14 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 "$build/vesculan" transiograms "$map" --fit markov --lag-map 12 --output "$work/one" --quiet \
   >/dev/null
-PYTHONPATH=$build/python /usr/bin/python3 - "$map" "$work/directions.svg" <<'PYTHON'
-import sys
-import vesculan
-cells, class_count = vesculan.read_sample_file(sys.argv[1])
-result = vesculan.transiograms(cells, 1, class_count=class_count, directions=[0, 45, 90, 135])
-fits = [result.fit("markov", direction=d) for d in range(len(result.directions))]
-result.to_svg(sys.argv[2], fits=fits, title="Transiograms of jura_rock.txt")
-PYTHON
+"$build/vesculan" transiograms "$map" --directions 0,45,90,135 --fit markov \
+  --output "$work/four" --quiet >/dev/null
 
 shoot() {  # SVG PNG
   local size width height
@@ -38,6 +31,6 @@ shoot() {  # SVG PNG
   [ -s "$2" ] || { echo "draw-docs-figures: chromium drew no $2" >&2; exit 1; }
 }
 shoot "$work/one/transiograms.svg" "$root/docs/jura_rock_transiograms.png"
-shoot "$work/directions.svg" "$root/docs/jura_rock_directions.png"
+shoot "$work/four/transiograms.svg" "$root/docs/jura_rock_directions.png"
 shoot "$work/one/lag-map.svg" "$root/docs/jura_rock_lag_map.png"
 echo "wrote docs/jura_rock_transiograms.png, jura_rock_directions.png, jura_rock_lag_map.png"
