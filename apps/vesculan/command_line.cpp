@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli_failure.hpp"
+#include "option_number.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
 #include "vesculan/grid.hpp"
@@ -17,18 +18,6 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& message) {
   throw UsageFailure(message + "; see 'vesculan --help'");
-}
-
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text) {
-  Number number{};
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(number)) return std::nullopt;
-  }
-  return number;
 }
 
 int parseWholeNumber(const std::string& option, std::string_view text, int lowest, int highest) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_failure.hpp"
+#include "option_number.hpp"
 #include "vesculan/grid.hpp"
 
 namespace vesculan::cli {
@@ -15,20 +16,8 @@ namespace {
   throw UsageFailure(message + "; see 'vesculan simulate --help'");
 }
 
-template <typename Number>
-std::optional<Number> numberOf(std::string_view text) {
-  Number number{};
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(number)) return std::nullopt;
-  }
-  return number;
-}
-
 int wholeNumber(const std::string& option, std::string_view text, int lowest, int highest) {
-  const std::optional<int> number = numberOf<int>(text);
+  const std::optional<int> number = parseNumber<int>(text);
   if (!number || *number < lowest || *number > highest)
     refuse(option + " needs a whole number from " + std::to_string(lowest) + " to " +
            std::to_string(highest) + ", not '" + std::string(text) + "'");
@@ -64,10 +53,10 @@ bool parseSimulateArguments(std::span<const std::string> arguments, SimulateArgu
       parsed.like = value;
     } else if (name == "--shape") {
       const size_t comma = value.find(',');
-      const auto columns = numberOf<int>(std::string_view(value).substr(0, comma));
+      const auto columns = parseNumber<int>(std::string_view(value).substr(0, comma));
       const auto rows = comma == std::string::npos
                             ? std::nullopt
-                            : numberOf<int>(std::string_view(value).substr(comma + 1));
+                            : parseNumber<int>(std::string_view(value).substr(comma + 1));
       if (!columns || !rows || *columns < 1 || *rows < 1 || *columns > kLargestGridSide ||
           *rows > kLargestGridSide)
         refuse("--shape needs COLUMNS,ROWS, each from 1 to " + std::to_string(kLargestGridSide) +
@@ -76,7 +65,7 @@ bool parseSimulateArguments(std::span<const std::string> arguments, SimulateArgu
       parsed.rows = *rows;
       shapeGiven = true;
     } else if (name == "--cell-size") {
-      const auto size = numberOf<double>(value);
+      const auto size = parseNumber<double>(value);
       if (!size || !(*size > 0)) refuse("--cell-size needs a positive number, not '" + value + "'");
       parsed.cellSize = *size;
     } else if (name == "--conditioning") {
@@ -84,7 +73,7 @@ bool parseSimulateArguments(std::span<const std::string> arguments, SimulateArgu
     } else if (name == "--realizations") {
       parsed.realizations = wholeNumber(name, value, 1, 100000);
     } else if (name == "--seed") {
-      const auto seed = numberOf<uint64_t>(value);
+      const auto seed = parseNumber<uint64_t>(value);
       if (!seed) refuse("--seed needs a whole number from 0 to 2^64 - 1, not '" + value + "'");
       parsed.seed = *seed;
     } else if (name == "--output" || name == "-o") {
