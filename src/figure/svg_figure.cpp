@@ -390,6 +390,20 @@ std::string curvePath(const FigureLayout& layout, const Drawing& drawing, int32_
   return path;
 }
 
+// A disc of radius r centred at (x, y), as two arcs.
+std::string discPath(double x, double y, double r) {
+  std::string path = "M";
+  appendPoint(path, x - r, y);
+  std::string arc = "a";
+  appendNumber(arc, r);
+  arc += ',';
+  appendNumber(arc, r);
+  arc += " 0 1,0 ";
+  std::string half;
+  appendNumber(half, 2 * r);
+  return path + arc + half + ",0" + arc + "-" + half + ",0";
+}
+
 // Discs of the layout's marker radius at the points of a series with a value, those with
 // few pairs (hollow) or the others, as one path of arcs.
 std::string markerPath(const FigureLayout& layout, const Drawing& drawing, int32_t row,
@@ -398,17 +412,8 @@ std::string markerPath(const FigureLayout& layout, const Drawing& drawing, int32
   const double r = layout.markerRadius;
   for (const SeriesPoint& point : series.points) {
     if (!drawing.shows(point) || !point.probability || drawing.hollow(point) != hollow) continue;
-    path += 'M';
-    appendPoint(path, layout.xAt(column, drawing.distanceOf(point)) - r,
-                layout.yAt(row, column, *point.probability));
-    std::string arc = "a";
-    appendNumber(arc, r);
-    arc += ',';
-    appendNumber(arc, r);
-    arc += " 0 1,0 ";
-    std::string half;
-    appendNumber(half, 2 * r);
-    path += arc + half + ",0" + arc + "-" + half + ",0";
+    path += discPath(layout.xAt(column, drawing.distanceOf(point)),
+                     layout.yAt(row, column, *point.probability), r);
   }
   return path;
 }
@@ -730,19 +735,6 @@ void appendLegendLine(std::string& out, double left, double right, double y) {
   appendAttribute(out, "x2", right);
   appendAttribute(out, "y2", y);
   out += "/>\n";
-}
-
-std::string discPath(double x, double y, double r) {
-  std::string path = "M";
-  appendPoint(path, x - r, y);
-  std::string arc = "a";
-  appendNumber(arc, r);
-  arc += ',';
-  appendNumber(arc, r);
-  arc += " 0 1,0 ";
-  std::string half;
-  appendNumber(half, 2 * r);
-  return path + arc + half + ",0" + arc + "-" + half + ",0";
 }
 
 void appendLegendSample(std::string& out, const FigureLayout& layout, const Drawing& drawing,
