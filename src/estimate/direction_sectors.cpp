@@ -119,6 +119,37 @@ uint64_t DirectionSectors::membersEastNorth(double east, double north) const noe
   return members;
 }
 
+void DirectionSectors::membersBothWays(double east, double north, uint64_t& forward,
+                                       uint64_t& backward) const noexcept {
+  // A sector is at most half the circle wide: an offset clockwise of its start and
+  // anticlockwise of its end lies in it, the opposite offset when it is the other way round.
+  const double margin = kSideMargin * (std::fabs(east) + std::fabs(north));
+  uint64_t ahead = 0;
+  uint64_t behind = 0;
+  bool unsure = false;
+  for (size_t direction = 0; direction < sectors_.size() && direction < 64; ++direction) {
+    const Sector& sector = sectors_[direction];
+    const uint64_t bit = uint64_t{1} << direction;
+    if (sector.wholeCircle) {
+      ahead |= bit;
+      behind |= bit;
+      continue;
+    }
+    const double fromStart = east * sector.start.north - north * sector.start.east;
+    const double fromEnd = east * sector.end.north - north * sector.end.east;
+    unsure |= (std::fabs(fromStart) <= margin) | (std::fabs(fromEnd) <= margin);
+    ahead |= (fromStart > 0) & (fromEnd < 0) ? bit : 0;
+    behind |= (fromStart < 0) & (fromEnd > 0) ? bit : 0;
+  }
+  if (unsure) {
+    forward = membersEastNorth(east, north);
+    backward = membersEastNorth(-east, -north);
+    return;
+  }
+  forward = ahead;
+  backward = behind;
+}
+
 bool DirectionSectors::allWholeCircles() const noexcept {
   for (const Sector& sector : sectors_) {
     if (!sector.wholeCircle) return false;

@@ -28,6 +28,10 @@ class DirectionSectors {
   bool containsEastNorth(int32_t direction, double east, double north) const noexcept;
   // Bit d set for each direction d (of the first 64) that holds the offset.
   uint64_t membersEastNorth(double east, double north) const noexcept;
+  // membersEastNorth of the offset (forward) and of its opposite (backward), at once: away
+  // from every edge's line the sides of the edges decide both; near one, the azimuth does.
+  void membersBothWays(double east, double north, uint64_t& forward,
+                       uint64_t& backward) const noexcept;
   // Every direction holds every offset (all of them are whole circles).
   bool allWholeCircles() const noexcept;
 

@@ -11,13 +11,6 @@ int32_t lagIndex(double distance, int32_t lagWidth) noexcept {
   return lagIndex(distance, static_cast<double>(lagWidth));
 }
 
-int32_t lagIndex(double distance, double lagWidth) noexcept {
-  const double quotient = distance / lagWidth;
-  const double shifted = quotient + static_cast<double>(kLagBinOffset);
-  if (!(shifted < 2147483647.0)) return INT32_MAX;
-  return static_cast<int32_t>(shifted);
-}
-
 double lagReach(int32_t lagCount, double lagWidth) noexcept {
   return (static_cast<double>(lagCount) + 1.0 - static_cast<double>(kLagBinOffset)) * lagWidth;
 }

@@ -3,14 +3,21 @@
 
 #include <cstdint>
 
+#include "model/limits.hpp"
+
 namespace vesculan {
 
 // Lag number of distance d (cell widths) at width lagWidth: d / lagWidth + kLagBinOffset,
 // truncated toward zero. lagWidth must not be 0.
 int32_t lagIndex(double distance, int32_t lagWidth) noexcept;
 // The same for a real width above 0 (in the distance's unit); a lag past the int32 range
-// is given as INT32_MAX.
-int32_t lagIndex(double distance, double lagWidth) noexcept;
+// is given as INT32_MAX. Inline: the point counters call it once per pair.
+inline int32_t lagIndex(double distance, double lagWidth) noexcept {
+  const double quotient = distance / lagWidth;
+  const double shifted = quotient + static_cast<double>(kLagBinOffset);
+  if (!(shifted < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(shifted);
+}
 // Every distance of lags 1..lagCount lies below this one: (lagCount + 1 - offset) lagWidth.
 double lagReach(int32_t lagCount, double lagWidth) noexcept;
 

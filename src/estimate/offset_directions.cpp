@@ -124,6 +124,16 @@ uint64_t OffsetDirections::members(double east, double north, double up,
   return found;
 }
 
+void OffsetDirections::membersBothWays(double east, double north, double up, double distance,
+                                       uint64_t& forward, uint64_t& backward) const noexcept {
+  if (dimensions_ == 2) {
+    sectors_.membersBothWays(east, north, forward, backward);
+    return;
+  }
+  forward = members(east, north, up, distance);
+  backward = members(-east, -north, -up, distance);
+}
+
 bool OffsetDirections::allWhole() const noexcept {
   return std::all_of(shapes_.begin(), shapes_.end(),
                      [](const Shape& shape) { return shape.whole; });

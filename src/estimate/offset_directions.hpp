@@ -25,6 +25,9 @@ class OffsetDirections {
                 double distance) const noexcept;
   // Bit d set for each direction d (of the first 64) that holds the offset.
   uint64_t members(double east, double north, double up, double distance) const noexcept;
+  // members of the offset (forward) and of its opposite (backward).
+  void membersBothWays(double east, double north, double up, double distance, uint64_t& forward,
+                       uint64_t& backward) const noexcept;
   // Every direction holds every offset.
   bool allWhole() const noexcept;
 

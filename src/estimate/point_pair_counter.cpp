@@ -8,92 +8,223 @@
 #include "estimate/count_control.hpp"
 #include "estimate/lag_binning.hpp"
 #include "estimate/offset_directions.hpp"
-#include "estimate/point_cell_index.hpp"
+#include "estimate/point_column_index.hpp"
 #include "estimate/worker_pool.hpp"
 #include "vesculan/threads.hpp"
 
 namespace vesculan {
 namespace {
 
-// The rule of one pair, shared by both counters: its lag, hole pairing and directions.
-class PairRule {
+// Pairs beyond the reach squared times this are past every kept lag, rounding included.
+constexpr double kFarSlack = 1.0 + 1e-9;
+// Columns a half of the reach wide in 2-D (strips across x), a third in 3-D: narrower ones
+// leave fewer pairs beyond the reach in the stretches looked at, and cost more in stretches.
+constexpr int32_t kColumnsPerReach2d = 4;
+constexpr int32_t kColumnsPerReach3d = 2;
+// The points of a stretch are sifted this many at a time.
+constexpr int32_t kSiftBlock = 256;
+
+// Which directions hold the pairs: those holding every offset, and the others, decided per
+// offset.
+class PairDirections {
  public:
-  explicit PairRule(const PointCountJob& job)
-      : job_(job),
-        directions_(job.directions, job.dimensions),
-        whole_(directions_.allWhole()),
-        allDirections_(job.directions.size() >= 64
-                           ? ~uint64_t{0}
-                           : (uint64_t{1} << job.directions.size()) - 1) {
-    const double reach = lagReach(job.lagCount, job.lagWidth);
-    // Pairs beyond this squared distance are past every kept lag, rounding included.
-    farSquare_ = reach * reach * (1.0 + 1e-9);
+  PairDirections(std::span<const Direction> directions, int32_t dimensions)
+      : directions_(directions, dimensions) {
+    for (int32_t direction = 0; direction < directions_.directionCount() && direction < 64;
+         ++direction) {
+      if (directions[static_cast<size_t>(direction)].tolerance >= 180) {
+        whole_ |= uint64_t{1} << direction;
+      } else {
+        partial_ |= uint64_t{1} << direction;
+      }
+    }
   }
 
-  // Adds the pairs (first, second) and, when both ways, (second, first), first != second:
-  // to pairs and lagPairs, and their distances to distanceSums (laid out as
-  // PairCountArrays).
-  void add(int64_t first, int64_t second, bool bothWays, PairCountArrays& counts,
-           std::vector<double>& distanceSums) const {
-    if (job_.holePairs != HolePairs::all) {
-      const bool sameHole = job_.holes[static_cast<size_t>(first)] ==
-                            job_.holes[static_cast<size_t>(second)];
-      if (sameHole != (job_.holePairs == HolePairs::within)) return;
+  uint64_t whole() const noexcept { return whole_; }
+  bool anyPartial() const noexcept { return partial_ != 0; }
+  // The directions other than the whole ones that hold the offset (not 0, of that length)
+  // and its opposite.
+  void partialMembers(double east, double north, double up, double distance, uint64_t& forward,
+                      uint64_t& backward) const noexcept {
+    directions_.membersBothWays(east, north, up, distance, forward, backward);
+    forward &= partial_;
+    backward &= partial_;
+  }
+
+ private:
+  OffsetDirections directions_;
+  uint64_t whole_ = 0;
+  uint64_t partial_ = 0;
+};
+
+// The tallies of one chunk of work: pair counts in the worker's array (laid out as
+// PairCountArrays::pairs), distance sums in the chunk's own.
+struct Tally {
+  int64_t* pairs;
+  double* sums;  // [direction][lag - 1]
+};
+
+// The counted points in the index's order, one array per axis, and how a pair is counted.
+class SortedPairs {
+ public:
+  SortedPairs(const PointCountJob& job, std::span<const int64_t> order)
+      : job_(job), directions_(job.directions, job.dimensions) {
+    const size_t count = order.size();
+    const size_t dims = static_cast<size_t>(job.dimensions);
+    x_.resize(count);
+    y_.resize(count);
+    z_.resize(dims == 3 ? count : 0);
+    codes_.resize(count);
+    if (!job.holes.empty()) holes_.resize(count);
+    for (size_t at = 0; at < count; ++at) {
+      const size_t from = static_cast<size_t>(order[at]);
+      x_[at] = job.coordinates[from * dims];
+      y_[at] = job.coordinates[from * dims + 1];
+      if (dims == 3) z_[at] = job.coordinates[from * dims + 2];
+      codes_[at] = job.codes[from];
+      if (!holes_.empty()) holes_[at] = job.holes[from];
     }
-    const size_t dims = static_cast<size_t>(job_.dimensions);
-    const double* a = job_.coordinates.data() + static_cast<size_t>(first) * dims;
-    const double* b = job_.coordinates.data() + static_cast<size_t>(second) * dims;
-    const double east = b[0] - a[0];
-    const double north = b[1] - a[1];
-    const double up = dims == 3 ? b[2] - a[2] : 0.0;
-    const double square = east * east + north * north + up * up;
-    if (square > farSquare_ || square == 0.0) return;
-    const double distance = std::sqrt(square);
-    const int32_t lag = lagIndex(distance, job_.lagWidth);
-    if (lag < 1 || lag > job_.lagCount) return;
-    const int32_t from = job_.codes[static_cast<size_t>(first)];
-    const int32_t to = job_.codes[static_cast<size_t>(second)];
-    tally(from, to, lag, distance,
-          whole_ ? allDirections_ : directions_.members(east, north, up, distance), counts,
-          distanceSums);
-    if (bothWays) {
-      tally(to, from, lag, distance,
-            whole_ ? allDirections_ : directions_.members(-east, -north, -up, distance),
-            counts, distanceSums);
+    const double reach = lagReach(job.lagCount, job.lagWidth);
+    farSquare_ = reach * reach * kFarSlack;
+    // Every pair within farSquare_ is at most this far apart along the run, rounding included.
+    runReach_ = reach * kFarSlack;
+    classCount_ = job.classCount;
+    lagCount_ = job.lagCount;
+    directionStride_ = static_cast<size_t>(classCount_) * classCount_ * lagCount_;
+  }
+
+  double runReach() const noexcept { return runReach_; }
+  // The run coordinate of the point at this place (y in 2-D, z in 3-D).
+  double run(int64_t place) const noexcept {
+    return (job_.dimensions == 3 ? z_ : y_)[static_cast<size_t>(place)];
+  }
+
+  // Counts the pairs (a, b) and (b, a) of the point at place a with each point at the places
+  // begin..end - 1 (none of them a).
+  void meet(int64_t a, int64_t begin, int64_t end, Tally& tally) const {
+    if (begin >= end) return;
+    const bool holes = job_.holePairs != HolePairs::all;
+    if (job_.dimensions == 3) {
+      holes ? meetAs<3, true>(a, begin, end, tally) : meetAs<3, false>(a, begin, end, tally);
+    } else {
+      holes ? meetAs<2, true>(a, begin, end, tally) : meetAs<2, false>(a, begin, end, tally);
     }
   }
 
  private:
-  static void tally(int32_t from, int32_t to, int32_t lag, double distance, uint64_t members,
-                    PairCountArrays& counts, std::vector<double>& distanceSums) {
-    for (; members != 0; members &= members - 1) {
-      const int32_t direction = std::countr_zero(members);
-      ++counts.pairCount(direction, from, to, lag);
-      ++counts.lagPairs[counts.lagIndex(direction, lag)];
-      distanceSums[counts.lagIndex(direction, lag)] += distance;
+  template <int Dimensions, bool Holes>
+  void meetAs(int64_t a, int64_t begin, int64_t end, Tally& tally) const {
+    const size_t first = static_cast<size_t>(a);
+    const double ax = x_[first];
+    const double ay = y_[first];
+    const double az = Dimensions == 3 ? z_[first] : 0.0;
+    const int64_t aHole = Holes ? holes_[first] : 0;
+    const bool within = job_.holePairs == HolePairs::within;
+    int32_t kept[kSiftBlock];
+    for (int64_t start = begin; start < end; start += kSiftBlock) {
+      const size_t from = static_cast<size_t>(start);
+      const int32_t size = static_cast<int32_t>(std::min<int64_t>(end - start, kSiftBlock));
+      // Sift: the places whose pair is within reach and of the counted hole pairing.
+      int32_t keptCount = 0;
+      for (int32_t at = 0; at < size; ++at) {
+        const size_t b = from + static_cast<size_t>(at);
+        const double east = x_[b] - ax;
+        const double north = y_[b] - ay;
+        const double up = Dimensions == 3 ? z_[b] - az : 0.0;
+        const double square = east * east + north * north + up * up;
+        bool keep = !(square > farSquare_) & (square != 0.0);
+        if constexpr (Holes) keep &= (holes_[b] == aHole) == within;
+        kept[keptCount] = at;
+        keptCount += keep ? 1 : 0;
+      }
+      for (int32_t k = 0; k < keptCount; ++k) {
+        const size_t b = from + static_cast<size_t>(kept[k]);
+        const double east = x_[b] - ax;
+        const double north = y_[b] - ay;
+        const double up = Dimensions == 3 ? z_[b] - az : 0.0;
+        const double distance = std::sqrt(east * east + north * north + up * up);
+        const int32_t lag = lagIndex(distance, job_.lagWidth);
+        if (lag < 1 || lag > lagCount_) continue;
+        add(codes_[first], codes_[b], lag, distance, east, north, up, tally);
+      }
+    }
+  }
+
+  void add(int32_t from, int32_t to, int32_t lag, double distance, double east, double north,
+           double up, Tally& tally) const {
+    const size_t lagAt = static_cast<size_t>(lag - 1);
+    const size_t forward =
+        (static_cast<size_t>(from - 1) * classCount_ + static_cast<size_t>(to - 1)) * lagCount_ +
+        lagAt;
+    const size_t backward =
+        (static_cast<size_t>(to - 1) * classCount_ + static_cast<size_t>(from - 1)) * lagCount_ +
+        lagAt;
+    const auto count = [&](uint64_t members, size_t pair) {
+      for (; members != 0; members &= members - 1) {
+        const size_t direction = static_cast<size_t>(std::countr_zero(members));
+        ++tally.pairs[direction * directionStride_ + pair];
+        tally.sums[direction * static_cast<size_t>(lagCount_) + lagAt] += distance;
+      }
+    };
+    count(directions_.whole(), forward);
+    count(directions_.whole(), backward);
+    if (directions_.anyPartial()) {
+      uint64_t ahead = 0;
+      uint64_t behind = 0;
+      directions_.partialMembers(east, north, up, distance, ahead, behind);
+      count(ahead, forward);
+      count(behind, backward);
     }
   }
 
   const PointCountJob& job_;
-  OffsetDirections directions_;
-  bool whole_;
-  uint64_t allDirections_;
+  PairDirections directions_;
+  std::vector<double> x_, y_, z_;
+  std::vector<int32_t> codes_;
+  std::vector<int64_t> holes_;
   double farSquare_ = 0;
+  double runReach_ = 0;
+  int32_t classCount_ = 1;
+  int32_t lagCount_ = 1;
+  size_t directionStride_ = 1;
 };
 
-// The job's points in the index's order, so that a cell's points lie side by side.
-PointCountJob inCellOrder(const PointCountJob& job, std::span<const int64_t> order) {
-  PointCountJob sorted = job;
-  const size_t dims = static_cast<size_t>(job.dimensions);
-  for (size_t at = 0; at < order.size(); ++at) {
-    const size_t from = static_cast<size_t>(order[at]);
-    for (size_t axis = 0; axis < dims; ++axis) {
-      sorted.coordinates[at * dims + axis] = job.coordinates[from * dims + axis];
+// The points at places [begin, end) of one column met with their partners: the later points
+// of the column and the points of its later neighbours, each within the run reach of the
+// point along the run.
+void meetColumnStretch(const PointColumnIndex& index, const SortedPairs& points, int32_t column,
+                       int64_t begin, int64_t end, Tally& tally) {
+  const double reach = points.runReach();
+  for (const int32_t other : index.laterNeighbours(column)) {
+    const int64_t otherBegin = index.columnBegin(other);
+    const int64_t otherEnd = index.columnEnd(other);
+    // The first place whose run lies at or past the point's less the reach (low), and past the
+    // point's plus the reach (high); both move forward with the point.
+    const double firstRun = points.run(begin);
+    int64_t low = otherBegin;
+    int64_t high = otherBegin;
+    if (other != column) {
+      // Found once by halving: the stretch may start well into a long column.
+      int64_t below = otherBegin;
+      int64_t above = otherEnd;
+      while (below < above) {
+        const int64_t middle = below + (above - below) / 2;
+        if (points.run(middle) - firstRun < -reach) {
+          below = middle + 1;
+        } else {
+          above = middle;
+        }
+      }
+      low = below;
     }
-    sorted.codes[at] = job.codes[from];
-    if (!job.holes.empty()) sorted.holes[at] = job.holes[from];
+    for (int64_t a = begin; a < end; ++a) {
+      const double run = points.run(a);
+      while (low < otherEnd && points.run(low) - run < -reach) ++low;
+      if (high < low) high = low;
+      while (high < otherEnd && !(points.run(high) - run > reach)) ++high;
+      points.meet(a, other == column ? std::max(low, a + 1) : low, high, tally);
+    }
   }
-  return sorted;
 }
 
 int64_t pointCount(const PointCountJob& job) {
@@ -106,20 +237,19 @@ PairCountArrays emptyArrays(const PointCountJob& job) {
   return arrays;
 }
 
-// Whole cells of at least kPointChunkSize points each (the last one fewer): chunk c holds
-// cells chunkStarts[c] to chunkStarts[c + 1] - 1.
-std::vector<int32_t> chunkStarts(const PointCellIndex& index) {
-  std::vector<int32_t> starts{0};
-  int64_t points = 0;
-  for (int32_t cell = 0; cell < index.cellCount(); ++cell) {
-    points += index.cellEnd(cell) - index.cellBegin(cell);
-    if (points >= kPointChunkSize) {
-      starts.push_back(cell + 1);
-      points = 0;
+// Each lag's pairs of every class pair, from the pair counts.
+void sumLagPairs(PairCountArrays& arrays) {
+  const size_t lags = static_cast<size_t>(arrays.lagCount);
+  const size_t classPairs = static_cast<size_t>(arrays.classCount) * arrays.classCount;
+  for (size_t direction = 0; direction < static_cast<size_t>(arrays.directionCount);
+       ++direction) {
+    for (size_t classPair = 0; classPair < classPairs; ++classPair) {
+      for (size_t lag = 0; lag < lags; ++lag) {
+        arrays.lagPairs[direction * lags + lag] +=
+            arrays.pairs[(direction * classPairs + classPair) * lags + lag];
+      }
     }
   }
-  if (starts.back() != index.cellCount()) starts.push_back(index.cellCount());
-  return starts;
 }
 
 }  // namespace
@@ -128,40 +258,34 @@ PairCountArrays countPointPairs(const PointCountJob& job) {
   PairCountArrays arrays = emptyArrays(job);
   CountControl control;
   runReportingProgress(job.progress, control, [&] {
-    // Cells of half the reach: the 5 x 5 (x 5) cells around a point's cell cover the reach
-    // with fewer pairs beyond it than 3 x 3 (x 3) cells of the whole reach. (Finer cells
-    // cost more in looking up cells than they save in pairs.)
-    constexpr int32_t kCellsPerReach = 2;
-    const double side = lagReach(job.lagCount, job.lagWidth) * (1.0 + 1e-9) / kCellsPerReach;
-    const PointCellIndex index(job.coordinates, job.dimensions, side, kCellsPerReach);
-    const std::vector<int32_t> starts = chunkStarts(index);
-    const size_t chunkCount = starts.size() - 1;
+    const int32_t span = job.dimensions == 3 ? kColumnsPerReach3d : kColumnsPerReach2d;
+    const double side = lagReach(job.lagCount, job.lagWidth) * kFarSlack / span;
+    const PointColumnIndex index(job.coordinates, job.dimensions, side, span);
+    const SortedPairs points(job, index.order());
+    const int64_t count = pointCount(job);
+    const size_t chunkCount = static_cast<size_t>((count + kPointChunkSize - 1) / kPointChunkSize);
     control.setTotalWork(static_cast<double>(chunkCount));
-    const PointCountJob sorted = inCellOrder(job, index.order());
-    const PairRule rule(sorted);
     const int32_t threads = std::max<int32_t>(
         1, std::min<int32_t>(job.threadCount > 0 ? job.threadCount : usableCoreCount(),
                              static_cast<int32_t>(std::max<size_t>(chunkCount, 1))));
-    std::vector<PairCountArrays> workerCounts(static_cast<size_t>(threads), emptyArrays(job));
+    std::vector<std::vector<int64_t>> workerPairs(static_cast<size_t>(threads),
+                                                  std::vector<int64_t>(arrays.pairs.size(), 0));
     std::vector<std::vector<double>> chunkSums(chunkCount);
     std::atomic<size_t> nextChunk{0};
-    // Each unordered pair once, from the cell of the lower number (or from the lower point
-    // of one cell), both ways.
+    // Each unordered pair once, from the point of the earlier column (or the earlier place in
+    // one column), both ways.
     auto work = [&](int32_t worker) {
-      PairCountArrays& counts = workerCounts[static_cast<size_t>(worker)];
       for (size_t chunk = nextChunk++; chunk < chunkCount; chunk = nextChunk++) {
         control.stopIfRequested();
         std::vector<double> sums(arrays.distanceSums.size(), 0.0);
-        for (int32_t cell = starts[chunk]; cell < starts[chunk + 1]; ++cell) {
-          for (const int32_t other : index.neighbours(cell)) {
-            if (other < cell) continue;
-            for (int64_t first = index.cellBegin(cell); first < index.cellEnd(cell); ++first) {
-              const int64_t begin = other == cell ? first + 1 : index.cellBegin(other);
-              for (int64_t second = begin; second < index.cellEnd(other); ++second) {
-                rule.add(first, second, true, counts, sums);
-              }
-            }
-          }
+        Tally tally{workerPairs[static_cast<size_t>(worker)].data(), sums.data()};
+        const int64_t chunkBegin = static_cast<int64_t>(chunk) * kPointChunkSize;
+        const int64_t chunkEnd = std::min(count, chunkBegin + kPointChunkSize);
+        for (int64_t begin = chunkBegin; begin < chunkEnd;) {
+          const int32_t column = index.columnAt(begin);
+          const int64_t end = std::min(chunkEnd, index.columnEnd(column));
+          meetColumnStretch(index, points, column, begin, end, tally);
+          begin = end;
         }
         chunkSums[chunk] = std::move(sums);
         control.addDoneWork(1.0);
@@ -173,12 +297,10 @@ PairCountArrays countPointPairs(const PointCountJob& job) {
     } else {
       work(0);
     }
-    for (const PairCountArrays& counts : workerCounts) {
-      for (size_t at = 0; at < arrays.pairs.size(); ++at) arrays.pairs[at] += counts.pairs[at];
-      for (size_t at = 0; at < arrays.lagPairs.size(); ++at) {
-        arrays.lagPairs[at] += counts.lagPairs[at];
-      }
+    for (const std::vector<int64_t>& pairs : workerPairs) {
+      for (size_t at = 0; at < arrays.pairs.size(); ++at) arrays.pairs[at] += pairs[at];
     }
+    sumLagPairs(arrays);
     for (const std::vector<double>& sums : chunkSums) {
       for (size_t at = 0; at < sums.size(); ++at) arrays.distanceSums[at] += sums[at];
     }
@@ -188,10 +310,32 @@ PairCountArrays countPointPairs(const PointCountJob& job) {
 
 PairCountArrays countPointPairsPlainly(const PointCountJob& job) {
   PairCountArrays arrays = emptyArrays(job);
-  const PairRule rule(job);
+  const OffsetDirections directions(job.directions, job.dimensions);
+  const size_t dims = static_cast<size_t>(job.dimensions);
   for (int64_t first = 0; first < pointCount(job); ++first) {
     for (int64_t second = 0; second < pointCount(job); ++second) {
-      if (second != first) rule.add(first, second, false, arrays, arrays.distanceSums);
+      if (second == first) continue;
+      const size_t a = static_cast<size_t>(first);
+      const size_t b = static_cast<size_t>(second);
+      if (job.holePairs != HolePairs::all &&
+          (job.holes[a] == job.holes[b]) != (job.holePairs == HolePairs::within)) {
+        continue;
+      }
+      const double east = job.coordinates[b * dims] - job.coordinates[a * dims];
+      const double north = job.coordinates[b * dims + 1] - job.coordinates[a * dims + 1];
+      const double up = dims == 3 ? job.coordinates[b * dims + 2] - job.coordinates[a * dims + 2]
+                                  : 0.0;
+      const double distance = std::sqrt(east * east + north * north + up * up);
+      if (distance == 0.0) continue;
+      const int32_t lag = lagIndex(distance, job.lagWidth);
+      if (lag < 1 || lag > job.lagCount) continue;
+      for (uint64_t members = directions.members(east, north, up, distance); members != 0;
+           members &= members - 1) {
+        const int32_t direction = std::countr_zero(members);
+        ++arrays.pairCount(direction, job.codes[a], job.codes[b], lag);
+        ++arrays.lagPairs[arrays.lagIndex(direction, lag)];
+        arrays.distanceSums[arrays.lagIndex(direction, lag)] += distance;
+      }
     }
   }
   return arrays;

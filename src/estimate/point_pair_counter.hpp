@@ -1,8 +1,9 @@
 #pragma once
-// The pair counts of scattered points, through a uniform cell hash whose side is the reach
-// of the kept lags: each point meets only the points of its own and the neighbouring cells.
+// The pair counts of scattered points, through columns of points sorted along their run
+// (point_column_index.hpp): each point meets only the points of its own and the neighbouring
+// columns that lie within the reach along the run.
 //
-// The work is cut into chunks of whole cells of at least kPointChunkSize points, fixed by the
+// The work is cut into chunks of kPointChunkSize points in the columns' order, fixed by the
 // points alone. Workers take the chunks in turn; each chunk's distances are summed in their
 // own order, and the chunks' sums added in chunk order: the counts and the distance sums are
 // the same for any thread count.
@@ -32,7 +33,7 @@ struct PointCountJob {
   CountProgress progress;
 };
 
-// Through the cell hash.
+// Through the columns.
 PairCountArrays countPointPairs(const PointCountJob& job);
 // Every ordered pair visited one by one: the reference.
 PairCountArrays countPointPairsPlainly(const PointCountJob& job);
