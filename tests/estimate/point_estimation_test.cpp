@@ -149,6 +149,9 @@ std::vector<PointCase> pointCases() {
       {"one point", 3, 1, 10.0, 0, 2, 0, 1.0, 3, cones, HolePairs::all},
       {"one class", 2, 200, 10.0, 0, 1, 0, 1.0, 5, sectors, HolePairs::all},
       {"tiny width", 2, 200, 0.01, 0, 2, 0, 0.001, 11, {}, HolePairs::all},
+      // Dense: a point's partners along a column outnumber the points sifted at once.
+      {"2-D dense columns", 2, 400, 0.8, 0, 3, 0, 0.5, 8, sectors, HolePairs::all},
+      {"3-D dense columns", 3, 400, 1.5, 0, 2, 0, 0.4, 8, cones, HolePairs::all},
   };
 }
 
@@ -180,8 +183,8 @@ TEST(PointEstimation, MatchesThePairwiseDefinitionForAnyThreadCount) {
   }
 }
 
-TEST(PointEstimation, ChunksOfManyCellsGiveTheSameCountsAsThePlainLoop) {
-  // Enough points for several chunks of the cell hash, each thread taking some.
+TEST(PointEstimation, ChunksOfManyColumnsGiveTheSameCountsAsThePlainLoop) {
+  // Enough points for several chunks of the columns, each thread taking some.
   const RandomPoints points = makePoints(7, 2, 3 * static_cast<int>(kPointChunkSize), 120.0, 0,
                                          3, 0);
   PointCountJob job;
@@ -199,6 +202,27 @@ TEST(PointEstimation, ChunksOfManyCellsGiveTheSameCountsAsThePlainLoop) {
   }
   job.threadCount = 4;
   testing::expectSameCounts(countPointPairs(job), countPointPairsPlainly(job), "chunked");
+}
+
+TEST(PointEstimation, ChunksEndingWithinLongColumnsGiveTheSameCountsAsThePlainLoop) {
+  // Few columns of many points each: chunks begin and end inside them.
+  const RandomPoints points = makePoints(8, 2, static_cast<int>(kPointChunkSize) + 300, 12.0, 0,
+                                         2, 0);
+  PointCountJob job;
+  job.dimensions = 2;
+  job.classCount = 2;
+  job.lagWidth = 1.0;
+  job.lagCount = 8;
+  job.directions = {Direction{}, Direction{30, 60}};
+  for (size_t point = 0; point < points.codes.size(); ++point) {
+    const int32_t code = points.codes[point];
+    if (code < 1 || code > 2) continue;
+    job.codes.push_back(code);
+    job.coordinates.push_back(points.coordinates[2 * point]);
+    job.coordinates.push_back(points.coordinates[2 * point + 1]);
+  }
+  job.threadCount = 3;
+  testing::expectSameCounts(countPointPairs(job), countPointPairsPlainly(job), "long columns");
 }
 
 TEST(PointEstimation, CountsClassesAndValidPointsAsGridsDo) {
