@@ -114,12 +114,29 @@ class SortedPairs {
  private:
   template <int Dimensions, bool Holes>
   void meetAs(int64_t a, int64_t begin, int64_t end, Tally& tally) const {
+    // Everything the loops read, in locals: the tallies' stores cannot change them.
+    const double* const xs = x_.data();
+    const double* const ys = y_.data();
+    const double* const zs = z_.data();
+    const int64_t* const holes = holes_.data();
     const size_t first = static_cast<size_t>(a);
-    const double ax = x_[first];
-    const double ay = y_[first];
-    const double az = Dimensions == 3 ? z_[first] : 0.0;
-    const int64_t aHole = Holes ? holes_[first] : 0;
+    const double ax = xs[first];
+    const double ay = ys[first];
+    const double az = Dimensions == 3 ? zs[first] : 0.0;
+    const int64_t aHole = Holes ? holes[first] : 0;
     const bool within = job_.holePairs == HolePairs::within;
+    const double farSquare = farSquare_;
+    const double width = job_.lagWidth;
+    const int32_t lagCount = lagCount_;
+    const size_t classCount = static_cast<size_t>(classCount_);
+    const size_t stride = directionStride_;
+    const size_t lags = static_cast<size_t>(lagCount_);
+    const uint64_t whole = directions_.whole();
+    const bool anyPartial = directions_.anyPartial();
+    const size_t fromRow = static_cast<size_t>(codes_[first] - 1);
+    const int32_t* const codes = codes_.data();
+    int64_t* const pairs = tally.pairs;
+    double* const sums = tally.sums;
     int32_t kept[kSiftBlock];
     for (int64_t start = begin; start < end; start += kSiftBlock) {
       const size_t from = static_cast<size_t>(start);
@@ -128,55 +145,52 @@ class SortedPairs {
       int32_t keptCount = 0;
       for (int32_t at = 0; at < size; ++at) {
         const size_t b = from + static_cast<size_t>(at);
-        const double east = x_[b] - ax;
-        const double north = y_[b] - ay;
-        const double up = Dimensions == 3 ? z_[b] - az : 0.0;
+        const double east = xs[b] - ax;
+        const double north = ys[b] - ay;
+        const double up = Dimensions == 3 ? zs[b] - az : 0.0;
         const double square = east * east + north * north + up * up;
-        bool keep = !(square > farSquare_) & (square != 0.0);
-        if constexpr (Holes) keep &= (holes_[b] == aHole) == within;
+        bool keep = !(square > farSquare) & (square != 0.0);
+        if constexpr (Holes) keep &= (holes[b] == aHole) == within;
         kept[keptCount] = at;
         keptCount += keep ? 1 : 0;
       }
       for (int32_t k = 0; k < keptCount; ++k) {
         const size_t b = from + static_cast<size_t>(kept[k]);
-        const double east = x_[b] - ax;
-        const double north = y_[b] - ay;
-        const double up = Dimensions == 3 ? z_[b] - az : 0.0;
+        const double east = xs[b] - ax;
+        const double north = ys[b] - ay;
+        const double up = Dimensions == 3 ? zs[b] - az : 0.0;
         const double distance = std::sqrt(east * east + north * north + up * up);
-        const int32_t lag = lagIndex(distance, job_.lagWidth);
-        if (lag < 1 || lag > lagCount_) continue;
-        add(codes_[first], codes_[b], lag, distance, east, north, up, tally);
+        const int32_t lag = lagIndex(distance, width);
+        if (lag < 1 || lag > lagCount) continue;
+        const size_t lagAt = static_cast<size_t>(lag - 1);
+        const size_t toRow = static_cast<size_t>(codes[b] - 1);
+        const size_t forward = (fromRow * classCount + toRow) * lags + lagAt;
+        const size_t backward = (toRow * classCount + fromRow) * lags + lagAt;
+        // Both ways at once in the directions holding every offset.
+        const double twice = distance + distance;
+        for (uint64_t members = whole; members != 0; members &= members - 1) {
+          const size_t direction = static_cast<size_t>(std::countr_zero(members));
+          ++pairs[direction * stride + forward];
+          ++pairs[direction * stride + backward];
+          sums[direction * lags + lagAt] += twice;
+        }
+        if (!anyPartial) continue;
+        uint64_t ahead = 0;
+        uint64_t behind = 0;
+        directions_.partialMembers(east, north, up, distance, ahead, behind);
+        for (; ahead != 0; ahead &= ahead - 1) {
+          const size_t direction = static_cast<size_t>(std::countr_zero(ahead));
+          ++pairs[direction * stride + forward];
+          sums[direction * lags + lagAt] += distance;
+        }
+        for (; behind != 0; behind &= behind - 1) {
+          const size_t direction = static_cast<size_t>(std::countr_zero(behind));
+          ++pairs[direction * stride + backward];
+          sums[direction * lags + lagAt] += distance;
+        }
       }
     }
   }
-
-  void add(int32_t from, int32_t to, int32_t lag, double distance, double east, double north,
-           double up, Tally& tally) const {
-    const size_t lagAt = static_cast<size_t>(lag - 1);
-    const size_t forward =
-        (static_cast<size_t>(from - 1) * classCount_ + static_cast<size_t>(to - 1)) * lagCount_ +
-        lagAt;
-    const size_t backward =
-        (static_cast<size_t>(to - 1) * classCount_ + static_cast<size_t>(from - 1)) * lagCount_ +
-        lagAt;
-    const auto count = [&](uint64_t members, size_t pair) {
-      for (; members != 0; members &= members - 1) {
-        const size_t direction = static_cast<size_t>(std::countr_zero(members));
-        ++tally.pairs[direction * directionStride_ + pair];
-        tally.sums[direction * static_cast<size_t>(lagCount_) + lagAt] += distance;
-      }
-    };
-    count(directions_.whole(), forward);
-    count(directions_.whole(), backward);
-    if (directions_.anyPartial()) {
-      uint64_t ahead = 0;
-      uint64_t behind = 0;
-      directions_.partialMembers(east, north, up, distance, ahead, behind);
-      count(ahead, forward);
-      count(behind, backward);
-    }
-  }
-
   const PointCountJob& job_;
   PairDirections directions_;
   std::vector<double> x_, y_, z_;
