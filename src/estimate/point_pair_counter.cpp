@@ -17,8 +17,9 @@ namespace {
 
 // Pairs beyond the reach squared times this are past every kept lag, rounding included.
 constexpr double kFarSlack = 1.0 + 1e-9;
-// Columns a half of the reach wide in 2-D (strips across x), a third in 3-D: narrower ones
-// leave fewer pairs beyond the reach in the stretches looked at, and cost more in stretches.
+// Strips a quarter of the reach wide in 2-D, columns half the reach on a side in 3-D: the
+// narrower the columns, the fewer pairs beyond the reach their stretches hold, and the more
+// stretches a point has. (In 2-D, a half to an eighth of the reach cost about the same.)
 constexpr int32_t kColumnsPerReach2d = 4;
 constexpr int32_t kColumnsPerReach3d = 2;
 // The points of a stretch are sifted this many at a time.
