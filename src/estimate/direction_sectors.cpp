@@ -65,6 +65,13 @@ DirectionSectors::DirectionSectors(std::span<const Direction> directions) {
       sector.start = makeEdge(start);
       sector.end = makeEdge(end);
     }
+    const uint64_t bit = sectors_.size() < 64 ? uint64_t{1} << sectors_.size() : 0;
+    if (sector.wholeCircle) {
+      wholeCircles_ |= bit;
+    } else if (bit != 0) {
+      edgeLines_.push_back(
+          {sector.start.east, sector.start.north, sector.end.east, sector.end.north, bit});
+    }
     sectors_.push_back(sector);
   }
 }
@@ -124,22 +131,15 @@ void DirectionSectors::membersBothWays(double east, double north, uint64_t& forw
   // A sector is at most half the circle wide: an offset clockwise of its start and
   // anticlockwise of its end lies in it, the opposite offset when it is the other way round.
   const double margin = kSideMargin * (std::fabs(east) + std::fabs(north));
-  uint64_t ahead = 0;
-  uint64_t behind = 0;
+  uint64_t ahead = wholeCircles_;
+  uint64_t behind = wholeCircles_;
   bool unsure = false;
-  for (size_t direction = 0; direction < sectors_.size() && direction < 64; ++direction) {
-    const Sector& sector = sectors_[direction];
-    const uint64_t bit = uint64_t{1} << direction;
-    if (sector.wholeCircle) {
-      ahead |= bit;
-      behind |= bit;
-      continue;
-    }
-    const double fromStart = east * sector.start.north - north * sector.start.east;
-    const double fromEnd = east * sector.end.north - north * sector.end.east;
+  for (const EdgeLines& lines : edgeLines_) {
+    const double fromStart = east * lines.startNorth - north * lines.startEast;
+    const double fromEnd = east * lines.endNorth - north * lines.endEast;
     unsure |= (std::fabs(fromStart) <= margin) | (std::fabs(fromEnd) <= margin);
-    ahead |= (fromStart > 0) & (fromEnd < 0) ? bit : 0;
-    behind |= (fromStart < 0) & (fromEnd > 0) ? bit : 0;
+    ahead |= (fromStart > 0) & (fromEnd < 0) ? lines.bit : 0;
+    behind |= (fromStart < 0) & (fromEnd > 0) ? lines.bit : 0;
   }
   if (unsure) {
     forward = membersEastNorth(east, north);

@@ -61,7 +61,15 @@ class DirectionSectors {
   static bool atOrPastOf(const Edge& edge, int32_t octant, double east, double north,
                          double& azimuth) noexcept;
 
+  // A sector that is not the whole circle, as membersBothWays takes it.
+  struct EdgeLines {
+    double startEast, startNorth, endEast, endNorth;
+    uint64_t bit;
+  };
+
   std::vector<Sector> sectors_;
+  std::vector<EdgeLines> edgeLines_;  // the sectors of the first 64 directions but whole ones
+  uint64_t wholeCircles_ = 0;         // bit d set for a whole circle among the first 64
 };
 
 // The octant 0..7 of offset (dc, dr) (not (0, 0)): its azimuth lies in [45 o, 45 (o + 1)).

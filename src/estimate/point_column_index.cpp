@@ -22,7 +22,8 @@ struct PlacedPoint {
 };
 
 bool placedBefore(const PlacedPoint& a, const PlacedPoint& b) noexcept {
-  if (a.key != b.key) return a.key < b.key;
+  if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+  if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
   if (a.run != b.run) return a.run < b.run;
   return a.index < b.index;
 }
