@@ -28,6 +28,43 @@ bool placedBefore(const PlacedPoint& a, const PlacedPoint& b) noexcept {
   return a.index < b.index;
 }
 
+bool runBefore(const PlacedPoint& a, const PlacedPoint& b) noexcept {
+  if (a.run != b.run) return a.run < b.run;
+  return a.index < b.index;
+}
+
+// The placed points in placedBefore's order. When the columns' positions span few more
+// places than there are points (as for points spread over an area), the points are first
+// dealt into their columns in a count of each position, then each column sorted by its run.
+void sortPlaced(std::vector<PlacedPoint>& placed) {
+  const int64_t count = static_cast<int64_t>(placed.size());
+  const int64_t largestPlaces = 4 * count + 64;
+  std::array<int64_t, 2> extent{1, 1};
+  for (const PlacedPoint& point : placed) {
+    for (size_t axis = 0; axis < 2; ++axis) {
+      extent[axis] = std::max(extent[axis], point.key[axis] + 1);
+    }
+  }
+  if (extent[0] > largestPlaces || extent[1] > largestPlaces ||
+      extent[0] * extent[1] > largestPlaces) {
+    std::sort(placed.begin(), placed.end(), placedBefore);
+    return;
+  }
+  const auto place = [&](const PlacedPoint& point) {
+    return static_cast<size_t>(point.key[0] * extent[1] + point.key[1]);
+  };
+  std::vector<int64_t> starts(static_cast<size_t>(extent[0] * extent[1]) + 1, 0);
+  for (const PlacedPoint& point : placed) ++starts[place(point) + 1];
+  for (size_t at = 1; at < starts.size(); ++at) starts[at] += starts[at - 1];
+  std::vector<PlacedPoint> dealt(placed.size());
+  std::vector<int64_t> next(starts.begin(), starts.end() - 1);
+  for (const PlacedPoint& point : placed) dealt[static_cast<size_t>(next[place(point)]++)] = point;
+  for (size_t column = 0; column + 1 < starts.size(); ++column) {
+    std::sort(dealt.begin() + starts[column], dealt.begin() + starts[column + 1], runBefore);
+  }
+  placed = std::move(dealt);
+}
+
 }  // namespace
 
 PointColumnIndex::PointColumnIndex(std::span<const double> coordinates, int32_t dimensions,
@@ -53,7 +90,7 @@ PointColumnIndex::PointColumnIndex(std::span<const double> coordinates, int32_t 
     at.run = coordinates[point * dims + keyAxes];
     at.index = static_cast<int64_t>(point);
   }
-  std::sort(placed.begin(), placed.end(), placedBefore);
+  sortPlaced(placed);
   order_.resize(count);
   for (size_t at = 0; at < count; ++at) {
     order_[at] = placed[at].index;

@@ -225,6 +225,38 @@ TEST(PointEstimation, ChunksEndingWithinLongColumnsGiveTheSameCountsAsThePlainLo
   testing::expectSameCounts(countPointPairs(job), countPointPairsPlainly(job), "long columns");
 }
 
+TEST(PointEstimation, ClustersFarApartGiveTheSameCountsAsThePlainLoop) {
+  // Tight clusters a million units apart: columns spread over far more places than points.
+  struct Case {
+    int32_t dimensions;
+    std::vector<Direction> directions;
+  };
+  const Case cases[] = {
+      {2, {Direction{}, Direction{60, 30}}},
+      {3, {Direction{}, verticalDirection(30), coneDirection(45, 10, 40)}},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(99 + static_cast<uint32_t>(c.dimensions));
+    std::uniform_real_distribution<double> position(0.0, 6.0);
+    PointCountJob job;
+    job.dimensions = c.dimensions;
+    job.classCount = 3;
+    job.lagWidth = 0.75;
+    job.lagCount = 6;
+    job.directions = c.directions;
+    for (int point = 0; point < 450; ++point) {
+      const double centre = 1e6 * (point % 3);
+      for (int32_t axis = 0; axis < c.dimensions; ++axis) {
+        job.coordinates.push_back((axis == 0 ? centre : -centre) + position(random));
+      }
+      job.codes.push_back(1 + static_cast<int32_t>(random() % 3));
+    }
+    job.threadCount = 2;
+    testing::expectSameCounts(countPointPairs(job), countPointPairsPlainly(job),
+                              std::to_string(c.dimensions) + "-D clusters");
+  }
+}
+
 TEST(PointEstimation, CountsClassesAndValidPointsAsGridsDo) {
   const std::vector<double> coordinates{0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
   const std::vector<int32_t> codes{1, 0, 2, 7, -9999};
