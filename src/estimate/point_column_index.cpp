@@ -45,8 +45,7 @@ void sortPlaced(std::vector<PlacedPoint>& placed) {
       extent[axis] = std::max(extent[axis], point.key[axis] + 1);
     }
   }
-  if (extent[0] > largestPlaces || extent[1] > largestPlaces ||
-      extent[0] * extent[1] > largestPlaces) {
+  if (extent[0] > largestPlaces / extent[1]) {
     std::sort(placed.begin(), placed.end(), placedBefore);
     return;
   }
