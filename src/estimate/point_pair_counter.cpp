@@ -231,6 +231,9 @@ void meetColumnStretch(const PointColumnIndex& index, const SortedPairs& points,
         }
       }
       low = below;
+    } else {
+      // In its own column a point meets only the later points: none before the stretch.
+      low = begin;
     }
     for (int64_t a = begin; a < end; ++a) {
       const double run = points.run(a);
