@@ -115,6 +115,8 @@ struct ReadInput {
   std::optional<LayeredGrid> grid;
   int classCount = 1;
   std::map<int32_t, std::string> names;
+  std::map<int32_t, double> values;  // the value a class code stands for, where not itself
+  std::optional<std::string> unit;   // of a raster's coordinates
   std::string what;
   std::optional<GridSpacing> spacing;  // the file's own, when it gives one
 };
@@ -144,10 +146,17 @@ ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
   std::vector<RasterCells> bands;
   ValueTally tally;
   std::optional<CellSize> cellSize;
+  std::optional<std::string> unit;
   try {
     for (int band = 1; band <= layers; ++band) {
       const RasterBand raster(arguments.input, band, noData);
-      if (band == 1) cellSize = raster.cellSize();
+      if (band == 1) {
+        cellSize = raster.cellSize();
+        const RasterDescription& described = raster.description();
+        if (described.unitKind == CoordinateUnitKind::linear && !described.unitName.empty()) {
+          unit = described.unitName;
+        }
+      }
       bands.push_back(raster.read(raster.wholeRaster()));
       tally += tallyValues(bands.back());
     }
@@ -156,6 +165,7 @@ ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
   }
   const ClassMapping mapping(tally.values);
   ReadInput input;
+  input.unit = unit;
   std::vector<int32_t> cells;
   for (const RasterCells& band : bands) {
     const Grid layer = classGrid(band, mapping);
@@ -163,6 +173,9 @@ ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
   }
   const RasterWindow& window = bands.front().window;
   input.classCount = mapping.classCount();
+  for (int code = 1; code <= input.classCount; ++code) {
+    if (const std::optional<double> value = mapping.value(code)) input.values[code] = *value;
+  }
   input.grid = LayeredGrid::adoptCells(layers, static_cast<int>(window.height),
                                        static_cast<int>(window.width), input.classCount,
                                        std::move(cells));
@@ -351,10 +364,12 @@ LoadedMap mapOf(const ReadInput& input, const TransiogramsArguments& arguments,
       spacing->row == spacing->column) {
     map.cellSize = spacing->column;
   }
+  map.unit = input.unit;
   for (int code = 1; code <= input.classCount; ++code) {
     ClassDescription described;
     described.code = code;
-    described.value = code;
+    const auto value = input.values.find(code);
+    described.value = value != input.values.end() ? value->second : code;
     if (const auto name = input.names.find(code); name != input.names.end()) {
       described.name = name->second;
     }
