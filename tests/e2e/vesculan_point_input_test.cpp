@@ -176,7 +176,7 @@ TEST(VesculanPointInput, SpatialRunsWriteTheOutputSetThatPlotRedraws) {
   }
   folder.write("holes.csv", csv);
   std::string voxels = "voxels\n1\nfacies\n";
-  for (int at = 0; at < 4 * 3 * 3; ++at) voxels += std::to_string(1 + (at * 7 / 5) % 3) + "\n";
+  for (int at = 0; at < 4 * 3 * 3; ++at) voxels += std::to_string(1 + (at * 7 / 5) % 2) + "\n";
   folder.write("voxels.dat", voxels);
   std::string flat = "x,y,class\n";
   for (int at = 0; at < 30; ++at) {
@@ -195,29 +195,30 @@ TEST(VesculanPointInput, SpatialRunsWriteTheOutputSetThatPlotRedraws) {
   const Case cases[] = {
       {{"holes.csv", "--x", "east", "--y", "north", "--z", "depth", "--class", "facies",
         "--hole", "hole", "--width", "0.5", "--max-lag", "6", "--directions",
-        "vertical,horizontal,30/0", "--fit", "markov"},
+        "vertical,horizontal,30/0", "--fit", "exponential"},
        {"fit.json", "transiograms-30_0.svg", "transiograms-horizontal.svg",
         "transiograms-vertical.svg"},
        {"\"points\": 12", "\"dimensions\": 3", "\"holes\": 3", "\"width\": 0.5",
         "\"distance_unit\": \"map units\"", "\"label\": \"vertical\"",
-        // The class table's mean lengths, by the directions' labels.
-        "\"vertical\": ", "\"30/0\": "},
-       {"vertical \u00b1 22.5\u00b0", "horizontal \u00b1 22.5\u00b0",
-        "Markov chain model (fitted), vertical \u00b1 22.5\u00b0",
-        "Markov chain model (fitted), horizontal \u00b1 22.5\u00b0"}},
+        "\"label\": \"30/0\""},
+       {"vertical \u00b1 22.5\u00b0", "azimuth 30\u00b0 dip 0\u00b0 \u00b1 22.5\u00b0",
+        "exponential models (fitted), vertical \u00b1 22.5\u00b0",
+        "exponential models (fitted), horizontal \u00b1 22.5\u00b0"}},
       {{"voxels.dat", "--grid", "3,3,4", "--spacing", "10,10,10", "--max-lag", "3",
         "--directions", "vertical,horizontal", "--fit", "markov"},
        {"fit.json"},
-       {"\"layers\": 4", "\"distance_unit\": \"cells\"", "\"spacing\": [\n    10,\n    10,\n    10\n  ]",
+       {"\"layers\": 4", "\"distance_unit\": \"cells\"",
+        // The class table's mean lengths, by the directions' labels.
+        "\"vertical\": ", "\"horizontal\": ", "\"spacing\": [\n    10,\n    10,\n    10\n  ]",
         "\"cell_size\": 10"},
        {"vertical \u00b1 22.5\u00b0", "horizontal \u00b1 22.5\u00b0",
         "Markov chain model (fitted), vertical \u00b1 22.5\u00b0",
         "Markov chain model (fitted), horizontal \u00b1 22.5\u00b0"}},
-      {{"flat.csv", "--max-lag", "3", "--directions", "0,45,90", "--fit", "exponential"},
+      {{"flat.csv", "--max-lag", "3", "--directions", "0,45,90", "--fit", "spherical"},
        {"fit.json", sectorFigures[0], sectorFigures[1], sectorFigures[2]},
        {"\"dimensions\": 2", "\"width\": 1", "\"spacing\": null"},
        {"azimuth 45\u00b0 \u00b1 22.5\u00b0",
-        "exponential models (fitted), azimuth 90\u00b0 \u00b1 22.5\u00b0"}},
+        "spherical models (fitted), azimuth 90\u00b0 \u00b1 22.5\u00b0"}},
   };
   std::filesystem::create_directory(folder / "out");
   folder.write("out/notes.txt", "mine");
