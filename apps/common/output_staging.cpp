@@ -78,7 +78,8 @@ const std::vector<std::string>& outputNames() {
 
 bool isOutputName(const std::string& name) {
   if (contains(outputNames(), name)) return true;
-  // The figure of one direction: transiograms-LABEL.svg, LABEL "omni" or an azimuth.
+  // The figure of one direction: transiograms-LABEL.svg, LABEL "omni", "vertical",
+  // "horizontal", an azimuth or AZIMUTH_DIP.
   const std::string prefix = "transiograms-", suffix = ".svg";
   if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
@@ -86,9 +87,10 @@ bool isOutputName(const std::string& name) {
   }
   const std::string label =
       name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  return label == "omni" ||
+  return label == "omni" || label == "vertical" || label == "horizontal" ||
          std::all_of(label.begin(), label.end(), [](char c) {
-           return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == '+';
+           return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == '+' ||
+                  c == '_';
          });
 }
 

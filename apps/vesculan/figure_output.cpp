@@ -103,13 +103,21 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
   staging.writeOutput("transiograms.svg", document);
 }
 
+std::string directionFigureName(const Direction& direction) {
+  std::string label = tidyDirectionLabel(direction);
+  for (char& c : label) {
+    if (c == '/') c = '_';
+  }
+  return "transiograms-" + label + ".svg";
+}
+
 void writeDirectionFigures(OutputStaging& staging, const Transiograms& result,
                            const LoadedMap& map, const std::string& input,
                            const FigureOptions& figure, const std::vector<FigureFit>& fits) {
   if (result.directionCount() < 3) return;
   for (int direction = 0; direction < result.directionCount(); ++direction) {
     const Direction sector = result.direction(direction);
-    const std::string name = "transiograms-" + tidyDirectionLabel(sector) + ".svg";
+    const std::string name = directionFigureName(sector);
     std::string document;
     try {
       const Transiograms alone = sliceResult(result, {direction}, result.lagCount());

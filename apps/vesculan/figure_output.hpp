@@ -18,8 +18,12 @@ void writeFigure(OutputStaging& staging, const Transiograms& result, const Loade
                  const std::string& input, const FigureOptions& figure,
                  const std::vector<FigureFit>& fits = {});
 
+// The name of the figure of one direction: transiograms-LABEL.svg, LABEL as in the tidy
+// table with the slash of a cone's AZIMUTH/DIP an underscore (transiograms-30_0.svg).
+std::string directionFigureName(const Direction& direction);
+
 // With three or more directions, one figure per direction beside the combined one,
-// transiograms-LABEL.svg (LABEL as in the tidy table), each with the curves fitted to that
+// directionFigureName, each with the curves fitted to that
 // direction (fits: none, or one per direction in order). Returns without writing for fewer
 // directions. Throws CliFailure.
 void writeDirectionFigures(OutputStaging& staging, const Transiograms& result,

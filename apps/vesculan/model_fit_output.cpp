@@ -10,6 +10,7 @@
 #include "vesculan/error.hpp"
 #include "vesculan/figure.hpp"
 #include "vesculan/models.hpp"
+#include "vesculan/tidy_csv.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -40,13 +41,18 @@ BasicModelKind basicKindOf(const std::string& model) {
 void writeDirectionHead(JsonWriter& json, const Transiograms& result, int direction) {
   const Direction sector = result.direction(direction);
   json.key("direction").beginObject();
+  // Directions in space also say which they are, by their label in the tidy table.
+  if (sector.kind != DirectionKind::sector) json.key("label").value(tidyDirectionLabel(sector));
   json.key("azimuth").value(sector.azimuth);
+  if (sector.kind == DirectionKind::cone) json.key("dip").value(sector.dip);
   json.key("tolerance").value(sector.tolerance);
   json.endObject();
+  const bool inMapUnits = result.distanceUnit() == DistanceUnit::mapUnits;
   json.key("objective")
       .value("the sum over lags 1 to " + std::to_string(result.lagCount()) +
              " and class pairs (i, j) of from_pairs(i, lag) * (p_ij(lag) - model_ij(h))^2, h "
-             "the lag's mean distance in cell widths");
+             "the lag's mean distance in " +
+             (inMapUnits ? "map units" : "cell widths"));
 }
 
 void writeMarkovFit(JsonWriter& json, const MarkovChainModel& fitted, const LoadedMap& map) {

@@ -1,5 +1,6 @@
 #include "result_folder.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -30,7 +31,8 @@ struct SummaryFacts {
   std::vector<ClassDescription> classes;
   std::vector<int64_t> classCells;
   int64_t validCells = 0;
-  int width = 0;
+  double width = 0;
+  DistanceUnit distanceUnit = DistanceUnit::cells;
   std::optional<double> cellSize;
   std::optional<std::string> unit;
   std::string input;
@@ -63,7 +65,14 @@ SummaryFacts readSummary(const std::string& folder) {
     facts.classes.push_back(std::move(description));
   }
   facts.validCells = static_cast<int64_t>(numberOf(document, "valid_cells"));
-  facts.width = static_cast<int>(numberOf(document, "width"));
+  facts.width = numberOf(document, "width");
+  if (!(facts.width > 0)) throw malformed("width");
+  // Written by runs of points and 3-D grids; a map's results are in cells.
+  if (const JsonValue* unit = document.member("distance_unit")) {
+    const std::optional<std::string> name = unit->string();
+    if (name != "cells" && name != "map units") throw malformed("distance_unit");
+    if (name == "map units") facts.distanceUnit = DistanceUnit::mapUnits;
+  }
   if (const JsonValue* cellSize = document.member("cell_size")) facts.cellSize = cellSize->number();
   if (const JsonValue* unit = document.member("unit")) facts.unit = unit->string();
   if (const JsonValue* input = document.member("input")) facts.input = input->string().value_or("");
@@ -92,7 +101,14 @@ StoredResults readResultFolder(const std::string& folder) {
         path + ":" + std::to_string(error.line()) +
         ": not a line of the table vesculan writes; run vesculan transiograms again");
   }
-  counts.width = summary.width;
+  // A whole width is kept as one; any other stands as the real width.
+  const bool wholeWidth = summary.width == std::floor(summary.width) &&
+                          summary.width <= kLargestLagWidth;
+  counts.width = wholeWidth ? static_cast<int>(summary.width) : 0;
+  if (!wholeWidth || summary.distanceUnit == DistanceUnit::mapUnits) {
+    counts.realWidth = summary.width;
+  }
+  counts.distanceUnit = summary.distanceUnit;
   counts.classCells = summary.classCells;
   counts.validCells = summary.validCells;
   try {

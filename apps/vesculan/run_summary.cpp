@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "json_writer.hpp"
+#include "vesculan/tidy_csv.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -45,19 +46,10 @@ void writeClassLengths(JsonWriter& json, const ClassSummary& summary, int code) 
   }
 }
 
-}  // namespace
-
-std::string formatSummaryJson(const RunFacts& facts) {
-  const LoadedMap& map = *facts.map;
+void writeClasses(JsonWriter& json, const RunFacts& facts) {
   const Transiograms& result = *facts.result;
-  const Grid& grid = map.grid;
-  JsonWriter json;
-  json.beginObject();
-  json.key("input").value(facts.input);
-  json.key("columns").value(grid.columns());
-  json.key("rows").value(grid.rows());
   json.key("classes").beginArray();
-  for (const ClassDescription& entry : map.classes) {
+  for (const ClassDescription& entry : facts.map->classes) {
     json.beginObject();
     json.key("code").value(entry.code);
     json.key("value").value(entry.value);
@@ -68,6 +60,81 @@ std::string formatSummaryJson(const RunFacts& facts) {
     json.endObject();
   }
   json.endArray();
+}
+
+void writeRunTail(JsonWriter& json, const RunFacts& facts) {
+  json.key("cell_size").value(facts.map->cellSize);
+  json.key("unit").value(facts.map->unit);
+  json.key("files").beginArray();
+  for (const std::string& file : facts.files) json.value(file);
+  json.endArray();
+  json.key("seconds").value(facts.seconds);
+  json.key("threads").value(facts.threads);
+}
+
+std::string formatSpatialSummaryJson(const RunFacts& facts) {
+  const SpatialExtent& extent = *facts.spatial;
+  const Transiograms& result = *facts.result;
+  JsonWriter json;
+  json.beginObject();
+  json.key("input").value(facts.input);
+  if (extent.points) {
+    json.key("points").value(*extent.points);
+    json.key("dimensions").value(extent.dimensions);
+    if (extent.holes) {
+      json.key("holes").value(*extent.holes);
+      json.key("hole_pairs").value(extent.holePairs);
+    }
+  } else {
+    json.key("layers").value(extent.layers);
+    json.key("rows").value(extent.rows);
+    json.key("columns").value(extent.columns);
+  }
+  writeClasses(json, facts);
+  json.key("valid_cells").value(result.validCells());
+  json.key("nodata_cells").value(extent.places - result.validCells());
+  json.key("width").value(result.lagWidth());
+  json.key("distance_unit")
+      .value(result.distanceUnit() == DistanceUnit::mapUnits ? "map units" : "cells");
+  json.key("spacing");
+  if (extent.spacing) {
+    json.beginArray();
+    for (const double step : *extent.spacing) json.value(step);
+    json.endArray();
+  } else {
+    json.null();
+  }
+  json.key("lag_count").value(result.lagCount());
+  json.key("max_lag").value(result.lagCentreDistance(result.lagCount()));
+  json.key("directions").beginArray();
+  for (int direction = 0; direction < result.directionCount(); ++direction) {
+    const Direction shape = result.direction(direction);
+    json.beginObject();
+    json.key("label").value(tidyDirectionLabel(shape));
+    json.key("azimuth").value(shape.azimuth);
+    json.key("dip").value(shape.dip);
+    json.key("tolerance").value(shape.tolerance);
+    json.endObject();
+  }
+  json.endArray();
+  writeRunTail(json, facts);
+  json.endObject();
+  return json.text();
+}
+
+}  // namespace
+
+std::string formatSummaryJson(const RunFacts& facts) {
+  if (facts.spatial != nullptr) return formatSpatialSummaryJson(facts);
+  const LoadedMap& map = *facts.map;
+  const Transiograms& result = *facts.result;
+  const Grid& grid = map.grid;
+  JsonWriter json;
+  json.beginObject();
+  json.key("input").value(facts.input);
+  json.key("columns").value(grid.columns());
+  json.key("rows").value(grid.rows());
+  writeClasses(json, facts);
   json.key("valid_cells").value(result.validCells());
   json.key("nodata_cells")
       .value(static_cast<int64_t>(grid.columns()) * grid.rows() - result.validCells());
@@ -82,13 +149,7 @@ std::string formatSummaryJson(const RunFacts& facts) {
     json.endObject();
   }
   json.endArray();
-  json.key("cell_size").value(map.cellSize);
-  json.key("unit").value(map.unit);
-  json.key("files").beginArray();
-  for (const std::string& file : facts.files) json.value(file);
-  json.endArray();
-  json.key("seconds").value(facts.seconds);
-  json.key("threads").value(facts.threads);
+  writeRunTail(json, facts);
   json.endObject();
   return json.text();
 }

@@ -1,5 +1,7 @@
 #include "spatial_run.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -9,13 +11,16 @@
 
 #include "cli_failure.hpp"
 #include "counting_progress.hpp"
+#include "earlier_outputs.hpp"
 #include "figure_output.hpp"
 #include "interrupt_request.hpp"
 #include "loaded_map.hpp"
 #include "model_fit_output.hpp"
 #include "output_staging.hpp"
 #include "point_table.hpp"
+#include "run_summary.hpp"
 #include "standard_output.hpp"
+#include "vesculan/class_summary.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/layered_grid.hpp"
 #include "vesculan/points.hpp"
@@ -23,11 +28,9 @@
 #include "vesculan/raster.hpp"
 #endif
 #include "vesculan/tidy_csv.hpp"
+#include "vesculan/threads.hpp"
 
 namespace vesculan::cli {
-
-std::string outputFolderFor(const TransiogramsArguments& arguments);
-
 namespace {
 
 void stopIfInterrupted() {
@@ -112,6 +115,8 @@ struct ReadInput {
   std::optional<LayeredGrid> grid;
   int classCount = 1;
   std::map<int32_t, std::string> names;
+  std::map<int32_t, double> values;  // the value a class code stands for, where not itself
+  std::optional<std::string> unit;   // of a raster's coordinates
   std::string what;
   std::optional<GridSpacing> spacing;  // the file's own, when it gives one
 };
@@ -141,10 +146,17 @@ ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
   std::vector<RasterCells> bands;
   ValueTally tally;
   std::optional<CellSize> cellSize;
+  std::optional<std::string> unit;
   try {
     for (int band = 1; band <= layers; ++band) {
       const RasterBand raster(arguments.input, band, noData);
-      if (band == 1) cellSize = raster.cellSize();
+      if (band == 1) {
+        cellSize = raster.cellSize();
+        const RasterDescription& described = raster.description();
+        if (described.unitKind == CoordinateUnitKind::linear && !described.unitName.empty()) {
+          unit = described.unitName;
+        }
+      }
       bands.push_back(raster.read(raster.wholeRaster()));
       tally += tallyValues(bands.back());
     }
@@ -153,6 +165,7 @@ ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
   }
   const ClassMapping mapping(tally.values);
   ReadInput input;
+  input.unit = unit;
   std::vector<int32_t> cells;
   for (const RasterCells& band : bands) {
     const Grid layer = classGrid(band, mapping);
@@ -160,6 +173,9 @@ ReadInput readRasterLayers(const TransiogramsArguments& arguments) {
   }
   const RasterWindow& window = bands.front().window;
   input.classCount = mapping.classCount();
+  for (int code = 1; code <= input.classCount; ++code) {
+    if (const std::optional<double> value = mapping.value(code)) input.values[code] = *value;
+  }
   input.grid = LayeredGrid::adoptCells(layers, static_cast<int>(window.height),
                                        static_cast<int>(window.width), input.classCount,
                                        std::move(cells));
@@ -255,6 +271,20 @@ ReadInput readInput(const TransiogramsArguments& arguments) {
   return input;
 }
 
+// The cell size per axis a grid is counted with: --spacing, else the file's own, else 1 with
+// --layer-thickness for the layers; empty where none of them gives it.
+std::optional<GridSpacing> gridSpacingOf(const ReadInput& input,
+                                         const TransiogramsArguments& arguments) {
+  const SpatialArguments& spatial = arguments.spatial;
+  if (spatial.spacing) {
+    const std::vector<double> steps = positiveNumbers("--spacing", *spatial.spacing, 3, 3);
+    return GridSpacing{steps[2], steps[1], steps[0]};
+  }
+  if (input.spacing) return input.spacing;
+  if (spatial.layerThickness) return GridSpacing{*spatial.layerThickness, 1, 1};
+  return std::nullopt;
+}
+
 Transiograms countInput(const ReadInput& input, const TransiogramsArguments& arguments) {
   const SpatialArguments& spatial = arguments.spatial;
   if (!arguments.maxLag) {
@@ -268,14 +298,7 @@ Transiograms countInput(const ReadInput& input, const TransiogramsArguments& arg
         options.width = spatial.width;
         options.maxLag = *arguments.maxLag;
         options.directions = directionsOf(arguments, true);
-        if (spatial.spacing) {
-          const std::vector<double> steps = positiveNumbers("--spacing", *spatial.spacing, 3, 3);
-          options.spacing = {steps[2], steps[1], steps[0]};
-        } else if (input.spacing) {
-          options.spacing = *input.spacing;
-        } else if (spatial.layerThickness) {
-          options.spacing.layer = *spatial.layerThickness;
-        }
+        options.spacing = gridSpacingOf(input, arguments).value_or(GridSpacing{});
         options.threads = arguments.threads;
         options.progress = progress;
         result = estimateSpaced(*input.grid, options);
@@ -304,46 +327,131 @@ Transiograms countInput(const ReadInput& input, const TransiogramsArguments& arg
   return std::move(*result);
 }
 
-}  // namespace
-
-void runSpatialTransiograms(const TransiogramsArguments& arguments) {
-  platform::installInterruptHandler();
-  const std::string folder = outputFolderFor(arguments);
+// Every output the run may write: the directions' figures under both readings of
+// --directions, as the input's dimensions are known only once it is read.
+OutputPlan planOutputs(const TransiogramsArguments& arguments, const std::string& folder) {
   OutputPlan plan;
-  plan.names = {"transiograms.csv", "transiograms.svg"};
+  plan.names = {"transiograms.csv", "transiograms.svg", "summary.json"};
   if (arguments.fitModel) plan.names.emplace_back("fit.json");
+  std::vector<Direction> readings = directionsOf(arguments, true);
+  if (readings.size() >= 3) {
+    try {
+      const std::vector<Direction> flat = directionsOf(arguments, false);
+      readings.insert(readings.end(), flat.begin(), flat.end());
+    } catch (const UsageFailure&) {
+      // Names only 3-D input takes.
+    }
+    for (const Direction& direction : readings) {
+      plan.names.push_back(directionFigureName(direction));
+    }
+  }
+  plan.earlier = earlierOutputs(folder);
   plan.input = arguments.input;
-  OutputStaging staging(folder, std::move(plan));
-  const ReadInput input = readInput(arguments);
-  stopIfInterrupted();
-  const Transiograms result = countInput(input, arguments);
-  stopIfInterrupted();
-  std::string table;
-  writeTidyCsvTo(result, std::nullopt, [&](std::string_view bytes) { table.append(bytes); });
-  staging.writeOutput("transiograms.csv", table);
-  // The figure and the fit take the classes as a map's; the grid stands in for the points.
+  return plan;
+}
+
+// The classes as a map's, for the figure, the fit and the summary: a one-cell grid stands in
+// for the points; a grid of the same spacing on every axis labels its distances in map units
+// by it.
+LoadedMap mapOf(const ReadInput& input, const TransiogramsArguments& arguments,
+                const std::optional<GridSpacing>& spacing) {
   std::vector<int32_t> oneCell{1};
   LoadedMap map{Grid::fromCells(1, 1, input.classCount, oneCell), {}, std::nullopt,
                 std::nullopt, arguments.format == InputFormat::gslib || arguments.spatial.grid
                                   ? "gslib"
                                   : "csv"};
+  if (input.grid && spacing && spacing->layer == spacing->row &&
+      spacing->row == spacing->column) {
+    map.cellSize = spacing->column;
+  }
+  map.unit = input.unit;
   for (int code = 1; code <= input.classCount; ++code) {
     ClassDescription described;
     described.code = code;
-    described.value = code;
+    const auto value = input.values.find(code);
+    described.value = value != input.values.end() ? value->second : code;
     if (const auto name = input.names.find(code); name != input.names.end()) {
       described.name = name->second;
     }
     map.classes.push_back(described);
   }
+  return map;
+}
+
+SpatialExtent extentOf(const ReadInput& input, const TransiogramsArguments& arguments,
+                       const std::optional<GridSpacing>& spacing) {
+  SpatialExtent extent;
+  extent.dimensions = input.dimensions;
+  if (input.grid) {
+    extent.layers = input.grid->layers();
+    extent.rows = input.grid->rows();
+    extent.columns = input.grid->columns();
+    extent.places = static_cast<int64_t>(input.grid->cells().size());
+    if (spacing) extent.spacing = std::array{spacing->column, spacing->row, spacing->layer};
+    return extent;
+  }
+  extent.points = static_cast<int64_t>(input.codes.size());
+  extent.places = *extent.points;
+  if (arguments.spatial.hole) {
+    std::vector<int64_t> holes = input.holes;
+    std::sort(holes.begin(), holes.end());
+    extent.holes = std::unique(holes.begin(), holes.end()) - holes.begin();
+    extent.holePairs = arguments.spatial.holePairs;
+  }
+  return extent;
+}
+
+}  // namespace
+
+void runSpatialTransiograms(const TransiogramsArguments& arguments, const std::string& folder,
+                            std::chrono::steady_clock::time_point start) {
+  OutputStaging staging(folder, planOutputs(arguments, folder));
+  const ReadInput input = readInput(arguments);
+  stopIfInterrupted();
+  std::optional<GridSpacing> spacing;
+  if (input.grid) spacing = gridSpacingOf(input, arguments);
+  const Transiograms result = countInput(input, arguments);
+  stopIfInterrupted();
+  const LoadedMap map = mapOf(input, arguments, spacing);
+  std::string table;
+  writeTidyCsvTo(result, map.cellSize, [&](std::string_view bytes) { table.append(bytes); });
+  staging.writeOutput("transiograms.csv", table);
+  stopIfInterrupted();
   ModelFits fits;
-  if (arguments.fitModel) fits = writeModelFits(staging, result, *arguments.fitModel, map);
+  if (arguments.fitModel) {
+    fits = writeModelFits(staging, result, *arguments.fitModel, map);
+    stopIfInterrupted();
+  }
   writeFigure(staging, result, map, arguments.input, arguments.figure, fits.curves);
   stopIfInterrupted();
-  staging.putInPlace(staging.written());
-  writeStandardOutput(arguments.input + ": " + input.what + ", " +
-                      std::to_string(input.classCount) + " classes; the transiograms are in " +
-                      folder + "\n");
+  writeDirectionFigures(staging, result, map, arguments.input, arguments.figure, fits.curves);
+  stopIfInterrupted();
+
+  const SpatialExtent extent = extentOf(input, arguments, spacing);
+  const ClassSummary classes = classSummaryOf(result, classNamesOf(map), fits.chains,
+                                              map.cellSize, map.unit.value_or(""));
+  RunFacts facts;
+  facts.input = arguments.input;
+  facts.map = &map;
+  facts.result = &result;
+  facts.classes = &classes;
+  facts.spatial = &extent;
+  facts.folder = folder;
+  facts.files = staging.written();
+  facts.files.push_back("summary.json");
+  facts.threads = arguments.threads > 0 ? arguments.threads : usableCoreCount();
+  facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  staging.writeOutput("summary.json", formatSummaryJson(facts));
+  stopIfInterrupted();
+  // From here on the outputs go in place whatever comes; summary.json last.
+  staging.putInPlace(facts.files);
+  std::string text = arguments.input + ": " + input.what + ", " +
+                     std::to_string(input.classCount) + " classes; the transiograms are in " +
+                     folder + "\n";
+  text += "Written to " + folder + ":";
+  for (const std::string& file : facts.files) text += " " + file;
+  text += "\n\n" + formatClassSummary(classes);
+  writeStandardOutput(text);
 }
 
 }  // namespace vesculan::cli

@@ -220,8 +220,7 @@ OutputPlan planOutputs(const TransiogramsArguments& arguments, const std::string
   // With three or more directions, one figure each.
   if (arguments.azimuths.size() >= 3) {
     for (const double azimuth : arguments.azimuths) {
-      plan.names.push_back("transiograms-" +
-                           tidyDirectionLabel(Direction{azimuth, arguments.tolerance}) + ".svg");
+      plan.names.push_back(directionFigureName(Direction{azimuth, arguments.tolerance}));
     }
   }
   plan.earlier = earlierOutputs(folder);
@@ -239,10 +238,6 @@ std::string outputFolderFor(const TransiogramsArguments& arguments) {
 }
 
 void runTransiogramsCommand(const TransiogramsArguments& arguments) {
-  if (readsSpatialInput(arguments)) {
-    runSpatialTransiograms(arguments);
-    return;
-  }
   const auto start = std::chrono::steady_clock::now();
   platform::installInterruptHandler();
   const std::string folder = outputFolderFor(arguments);
@@ -257,6 +252,11 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
     throw inputNotFound(arguments.input, error);
   }
   MissingParents parents(folder);
+  if (readsSpatialInput(arguments)) {
+    runSpatialTransiograms(arguments, folder, start);
+    parents.keep();
+    return;
+  }
   OutputStaging staging(folder, planOutputs(arguments, folder));
   const LoadedMap map = loadMap(arguments);
   stopIfInterrupted();

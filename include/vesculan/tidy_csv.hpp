@@ -20,7 +20,8 @@ inline constexpr std::string_view kTidyCsvHeader =
     "direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p\n";
 
 // The direction column's text for a direction: "omni" for the whole circle, else the
-// azimuth. Outputs named after a direction use it too.
+// azimuth; for 3-D input "azimuth/dip" (30/0), "vertical" or "horizontal". The class table
+// names directions by it too.
 std::string tidyDirectionLabel(const Direction& direction);
 
 // Writes file: the header line
@@ -42,10 +43,11 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
                     const std::function<void(std::string_view bytes)>& sink);
 
 // The counts a table holds, read back from its bytes, for classes 1..classCount: the
-// directions in the order of their first line, the lags up to the largest, the pair counts,
-// and the distance sums as each lag's mean distance times its pairs. The table does not hold
-// the width, the class cells or the valid cells (0 and empty here). Throws Error 6614 at the
-// line at fault (line 1: not the header; line 0: no line below the header).
+// directions in the order of their first line (sectors, and for 3-D input cones, vertical
+// and horizontal, as their labels say), the lags up to the largest, the pair counts, and the
+// distance sums as each lag's mean distance times its pairs. The table does not hold the
+// width, its unit, the class cells or the valid cells (0 and empty here). Throws Error 6614
+// at the line at fault (line 1: not the header; line 0: no line below the header).
 TransiogramCounts readTidyCsv(std::string_view table, int classCount);
 
 }  // namespace vesculan

@@ -82,6 +82,7 @@ class Transiograms:
     classes: npt.NDArray[np.int64]
     width: Union[int, float]
     in_map_units: bool
+    cell_size: Optional[float]
     directions: Optional[Tuple[Any, ...]]
     def to_csv(self, path: _Path, cell_size: Optional[float] = None) -> None: ...
     def to_dataframe(self, cell_size: Optional[float] = None) -> Any: ...

@@ -42,10 +42,14 @@ class Transiograms:
         width: the lag width in cell widths.
         directions: None without directions, else a tuple of (azimuth, tolerance) pairs in
             degrees, the azimuth brought into [0, 360).
+        cell_size: map units per cell width where the count was given the same spacing on
+            every axis (the result is then in cells, and the tables and figures give their
+            distances in map units by it unless told another cell size), else None.
     """
 
-    def __init__(self, estimate, directional):
+    def __init__(self, estimate, directional, cell_size=None):
         self._estimate = estimate
+        self.cell_size = None if cell_size is None else float(cell_size)
         arrays = estimate.arrays(with_direction_axis=directional)
         self._directions = tuple((float(a), float(t)) for a, t in arrays["directions"])
         self._shapes = tuple(tuple(shape) for shape in arrays["direction_shapes"])
@@ -69,7 +73,7 @@ class Transiograms:
 
     def __reduce__(self):
         # Pickled and copied as the library's counts; the arrays follow from them again.
-        return Transiograms, (self._estimate, self.directions is not None)
+        return Transiograms, (self._estimate, self.directions is not None, self.cell_size)
 
     def __repr__(self):
         return ("<vesculan.Transiograms: %d classes, %d lags of width %s, %s>" %
@@ -85,17 +89,25 @@ class Transiograms:
     def _direction_list(self):
         return self._directions
 
+    def _label_size(self, cell_size):
+        """The cell size that labels outputs in map units: the one given, else the count's."""
+        if cell_size is not None:
+            return float(cell_size)
+        return None if self.in_map_units else self.cell_size
+
     def to_csv(self, path, cell_size=None):
         """Writes the tidy CSV table to ``path``: the header
         ``direction,tolerance,from,to,lag,h,mean_distance,distance,pairs,from_pairs,p`` and
         one line for every direction, from-class, to-class and lag, in that order, ending in
         LF. ``direction`` is ``omni`` for the whole circle (tolerance empty), else the
-        azimuth; ``h`` the lag centre; ``distance`` the mean distance times ``cell_size``
-        (empty without it); ``p`` is empty where the from-class has no pairs, the distances
+        azimuth (for 3-D input ``azimuth/dip``, ``vertical`` or ``horizontal``); ``h`` the
+        lag centre; ``distance`` the mean distance times ``cell_size`` (default: the result's
+        own ``cell_size``; empty without one), for a result in map units the mean distance
+        itself; ``p`` is empty where the from-class has no pairs, the distances
         where the lag holds none. Reals are written in the shortest form that reads back as
         the same double. The file replaces an existing one only when complete. Raises
         vesculan.Error when it cannot be written."""
-        self._estimate.write_tidy_csv(path, None if cell_size is None else float(cell_size))
+        self._estimate.write_tidy_csv(path, self._label_size(cell_size))
 
     def to_dataframe(self, cell_size=None):
         """The tidy table of ``to_csv`` as a pandas DataFrame (empty fields are NaN;
@@ -105,7 +117,7 @@ class Transiograms:
         except ImportError as missing:
             raise ImportError("to_dataframe needs pandas (Debian package python3-pandas)") \
                 from missing
-        columns = _tidy.tidy_columns(self, None if cell_size is None else float(cell_size))
+        columns = _tidy.tidy_columns(self, self._label_size(cell_size))
         return pandas.DataFrame({name: columns[name] for name in _tidy.COLUMNS})
 
     def to_svg(self, path, *, classes=None, fits=None, y_range="unit", title=None,
@@ -121,20 +133,23 @@ class Transiograms:
         title: the first title line; cell_size: map units per cell width, to label the
         distances in map units. The figure is written as every output is (an existing file
         replaced only when complete); a failure raises OSError naming ``path``."""
-        request = _figure.figure_request(classes, fits, y_range, title, cell_size)
+        request = _figure.figure_request(classes, fits, y_range, title,
+                                         self._label_size(cell_size))
         document = self._estimate.render_figure(request)
         _core.write_file(os.fspath(path), document.encode("utf-8"))
 
     def _repr_svg_(self):
         """The figure inline in a notebook (Jupyter shows SVG representations)."""
-        return self._estimate.render_figure(_figure.figure_request())
+        return self._estimate.render_figure(
+            _figure.figure_request(cell_size=self._label_size(None)))
 
     def figure_model(self, *, classes=None, fits=None, y_range="unit", title=None,
                      cell_size=None, direction=None):
         """The figure model the library draws: a dict of its texts, colours, and for every
         series and model curve (n, n, points) arrays of distances in the axis's units and
         probabilities (NaN where a lag has no pairs). direction: draw that direction only."""
-        request = _figure.figure_request(classes, fits, y_range, title, cell_size, direction)
+        request = _figure.figure_request(classes, fits, y_range, title,
+                                         self._label_size(cell_size), direction)
         return self._estimate.figure_model(request)
 
     def plot(self, classes=None, fits=None, y_range="unit", figsize=None):
@@ -174,7 +189,7 @@ class Transiograms:
         counted with the same classes, width, lags and directions) added; raises
         vesculan.Error 6612 for any other."""
         return Transiograms(self._estimate.merged(other._estimate),
-                            directional=self.directions is not None)
+                            directional=self.directions is not None, cell_size=self.cell_size)
 
     def fit(self, model="markov", direction=0, *, max_lag=None, fix_proportions=False):
         """Fits a transiogram model to one direction (its index, 0 without directions),
@@ -477,7 +492,8 @@ def transiograms(cells, width=1, *, spacing=None, class_count=None, nodata=(0, -
         spacing: the cell size per axis, a number or one value per axis in the array's
             axis order ((dz, dy, dx), (dy, dx)). Where it differs between axes, distances,
             width and lag centres are in map units (width may then be any number above 0);
-            where it is the same (the default), in cells.
+            where it is the same (the default), in cells, and a spacing given labels the
+            outputs in map units (Transiograms.cell_size).
         width: the lag width in cell widths, 1 to 100: lag L holds the pairs at
             distances d with L - 0.99 <= d / width < L + 0.01.
         class_count: the number of classes K; the codes are 1..K. Default: the largest code
@@ -532,7 +548,9 @@ def transiograms(cells, width=1, *, spacing=None, class_count=None, nodata=(0, -
     estimate = _count(progress, lambda callback: _core.estimate(
         array, mask, _no_data_values(nodata), class_count, width, max_lag, sectors,
         thread_count, callback, budget, max_lag_given))
-    return Transiograms(estimate, directional=directions is not None)
+    # Square cells: the count is in cells, and the spacing labels the outputs in map units.
+    cell_size = None if spacing is None else _spatial.spacing_of(spacing, 2)[2]
+    return Transiograms(estimate, directional=directions is not None, cell_size=cell_size)
 
 
 def _real_width(width):
@@ -560,7 +578,10 @@ def _spaced_transiograms(cells, width, dimensions, *, spacing, class_count, noda
     estimate = _count(progress, lambda callback: _core.estimate_spaced(
         codes, class_count, _real_width(width), max_lag, shapes, steps, thread_count,
         callback))
-    return Transiograms(estimate, directional=directions is not None)
+    # The same spacing on every axis: the count is in cells, labelled in map units by it.
+    cell_size = (steps[2] if spacing is not None and
+                 len(set(steps if dimensions == 3 else steps[1:])) == 1 else None)
+    return Transiograms(estimate, directional=directions is not None, cell_size=cell_size)
 
 
 def point_transiograms(coordinates, classes, width, *, max_lag, directions=None,

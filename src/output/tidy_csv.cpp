@@ -11,7 +11,17 @@ namespace vesculan {
 std::string tidyDirectionLabel(const Direction& direction) {
   if (direction.tolerance == 180) return "omni";
   std::string label;
-  CsvLine(label).real(direction.azimuth);
+  CsvLine fields(label);
+  switch (direction.kind) {
+    case DirectionKind::cone:
+      fields.real(direction.azimuth);
+      fields.text("/");
+      fields.real(direction.dip);
+      break;
+    case DirectionKind::vertical: fields.text("vertical"); break;
+    case DirectionKind::horizontal: fields.text("horizontal"); break;
+    default: fields.real(direction.azimuth);
+  }
   return label;
 }
 
@@ -25,26 +35,11 @@ void writeTidyCsvTo(const Transiograms& result, std::optional<double> cellSize,
   const bool inMapUnits = result.distanceUnit() == DistanceUnit::mapUnits;
   for (int direction = 0; direction < result.directionCount(); ++direction) {
     const Direction sector = result.direction(direction);
-    const bool omnidirectional = sector.tolerance == 180;
-    std::string directionFields;
+    std::string directionFields = tidyDirectionLabel(sector);
     {
       CsvLine fields(directionFields);
-      if (omnidirectional) {
-        fields.text("omni,");
-      } else {
-        switch (sector.kind) {
-          case DirectionKind::cone:
-            fields.real(sector.azimuth);
-            fields.text("/");
-            fields.real(sector.dip);
-            break;
-          case DirectionKind::vertical: fields.text("vertical"); break;
-          case DirectionKind::horizontal: fields.text("horizontal"); break;
-          default: fields.real(sector.azimuth);
-        }
-        fields.comma();
-        fields.real(sector.tolerance);
-      }
+      fields.comma();
+      if (sector.tolerance != 180) fields.real(sector.tolerance);
     }
     for (int from = 1; from <= result.classCount(); ++from) {
       for (int to = 1; to <= result.classCount(); ++to) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,30 @@ bool read(std::string_view text, Number& number) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// The direction a line's first two fields name: "omni" (the tolerance empty), "vertical",
+// "horizontal", "AZIMUTH/DIP" (a cone) or an azimuth (a sector), each with its tolerance.
+std::optional<Direction> directionOf(std::string_view label, std::string_view toleranceField) {
+  if (label == "omni") {
+    if (!toleranceField.empty()) return std::nullopt;
+    return Direction{0, 180};
+  }
+  double tolerance = 0;
+  if (!read(toleranceField, tolerance)) return std::nullopt;
+  if (label == "vertical") return verticalDirection(tolerance);
+  if (label == "horizontal") return horizontalDirection(tolerance);
+  double azimuth = 0;
+  const size_t slash = label.find('/');
+  if (slash == std::string_view::npos) {
+    if (!read(label, azimuth)) return std::nullopt;
+    return Direction{azimuth, tolerance};
+  }
+  double dip = 0;
+  if (!read(label.substr(0, slash), azimuth) || !read(label.substr(slash + 1), dip)) {
+    return std::nullopt;
+  }
+  return coneDirection(azimuth, dip, tolerance);
+}
+
 struct TableRow {
   int direction;
   int from, to, lag;
@@ -66,12 +91,11 @@ TransiogramCounts readTidyCsv(std::string_view table, int classCount) {
     const std::vector<std::string_view> fields = fieldsOf(line);
     TableRow row{};
     double meanDistance = 0;
-    const bool omni = fields.size() == kTidyCsvColumns.size() && fields[0] == "omni";
-    Direction sector;
+    const std::optional<Direction> direction =
+        fields.size() == kTidyCsvColumns.size() ? directionOf(fields[0], fields[1])
+                                                : std::nullopt;
     const bool valid =
-        fields.size() == kTidyCsvColumns.size() &&
-        (omni || (read(fields[0], sector.azimuth) && read(fields[1], sector.tolerance))) &&
-        read(fields[2], row.from) && read(fields[3], row.to) && read(fields[4], row.lag) &&
+        direction && read(fields[2], row.from) && read(fields[3], row.to) && read(fields[4], row.lag) &&
         read(fields[8], row.pairs) && row.from >= 1 && row.from <= classCount && row.to >= 1 &&
         row.to <= classCount && row.lag >= 1 && row.lag <= kLargestLag &&
         (fields[6].empty() || read(fields[6], meanDistance));
@@ -79,7 +103,7 @@ TransiogramCounts readTidyCsv(std::string_view table, int classCount) {
     if (!fields[6].empty()) row.meanDistance = meanDistance;
     const auto key = std::make_pair(std::string(fields[0]), std::string(fields[1]));
     auto [entry, added] = directionIndex.emplace(key, static_cast<int>(directions.size()));
-    if (added) directions.push_back(omni ? Direction{0, 180} : sector);
+    if (added) directions.push_back(*direction);
     row.direction = entry->second;
     lagCount = std::max(lagCount, row.lag);
     rows.push_back(row);

@@ -133,3 +133,130 @@ TEST(TidyCsv, RefusesATableItDidNotWriteAtTheLineAtFault) {
 
 }  // namespace
 }  // namespace vesculan
+
+#include <functional>
+#include <random>
+
+#include "vesculan/layered_grid.hpp"
+#include "vesculan/points.hpp"
+
+namespace vesculan {
+namespace {
+
+std::vector<int32_t> randomCodes(size_t count, int classes, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> code(0, classes);  // 0: no data
+  std::vector<int32_t> codes(count);
+  for (int32_t& value : codes) value = code(generator);
+  return codes;
+}
+
+std::vector<double> randomCoordinates(size_t count, int dimensions, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> place(0, 7);
+  std::vector<double> coordinates(count * static_cast<size_t>(dimensions));
+  for (double& value : coordinates) value = place(generator);
+  return coordinates;
+}
+
+// Every table the writer writes reads back into counts that write the same bytes again,
+// given what the table does not hold (the width, its unit, the class cells).
+TEST(TidyCsv, ReadsBackEveryTableItWritesToTheSameBytes) {
+  struct Case {
+    const char* what;
+    std::function<Transiograms()> count;
+    std::optional<double> cellSize;
+  };
+  const std::vector<int32_t> flat = randomCodes(9 * 7, 3, 1);
+  const std::vector<int32_t> voxels = randomCodes(3 * 6 * 5, 3, 2);
+  const std::vector<double> points2 = randomCoordinates(60, 2, 3);
+  const std::vector<double> points3 = randomCoordinates(60, 3, 4);
+  const std::vector<int32_t> pointCodes = randomCodes(60, 3, 5);
+  const Case cases[] = {
+      {"2-D sectors",
+       [&] {
+         return estimate(Grid::fromCells(9, 7, 3, flat),
+                         {.width = 2, .maxLag = 3, .directions = {{0, 180}, {45, 22.5}, {90, 30}}});
+       },
+       25.0},
+      {"3-D cones, cubic cells",
+       [&] {
+         SpacedEstimateOptions options;
+         options.width = 1;
+         options.maxLag = 5;
+         options.directions = {Direction{}, coneDirection(30, 0, 22.5),
+                               coneDirection(90, -45, 30)};
+         return estimateSpaced(LayeredGrid::fromCells(3, 6, 5, 3, voxels), options);
+       },
+       10.0},
+      {"vertical and horizontal, voxels in map units",
+       [&] {
+         SpacedEstimateOptions options;
+         options.width = 0.75;
+         options.maxLag = 8;
+         options.spacing = {0.5, 2, 2};
+         options.directions = {verticalDirection(22.5), horizontalDirection(10)};
+         return estimateSpaced(LayeredGrid::fromCells(3, 6, 5, 3, voxels), options);
+       },
+       std::nullopt},
+      {"2-D points, a real width",
+       [&] {
+         PointEstimateOptions options;
+         options.width = 0.37;
+         options.maxLag = 12;
+         options.classCount = 3;
+         options.directions = {{0, 180}, {60, 22.5}};
+         return estimatePoints({2, points2, pointCodes, {}}, options);
+       },
+       std::nullopt},
+      {"3-D points, a whole width",
+       [&] {
+         PointEstimateOptions options;
+         options.width = 1;
+         options.maxLag = 6;
+         options.classCount = 3;
+         options.directions = {verticalDirection(45), coneDirection(0, 30, 40)};
+         return estimatePoints({3, points3, pointCodes, {}}, options);
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const Transiograms result = c.count();
+    const std::string table = tidyCsvOf(result, c.cellSize);
+    TransiogramCounts counts = readTidyCsv(table, result.classCount());
+    ASSERT_EQ(counts.directions.size(), static_cast<size_t>(result.directionCount())) << c.what;
+    for (int direction = 0; direction < result.directionCount(); ++direction) {
+      const Direction written = result.direction(direction);
+      const Direction read = counts.directions[static_cast<size_t>(direction)];
+      EXPECT_EQ(read.tolerance, written.tolerance) << c.what;
+      if (written.tolerance == 180) continue;
+      EXPECT_EQ(read.kind, written.kind) << c.what;
+      EXPECT_EQ(read.azimuth, written.azimuth) << c.what;
+      EXPECT_EQ(read.dip, written.dip) << c.what;
+    }
+    counts.width = result.width();
+    counts.realWidth = result.width() > 0 ? 0 : result.lagWidth();
+    counts.distanceUnit = result.distanceUnit();
+    counts.classCells.assign(result.classCellCounts().begin(), result.classCellCounts().end());
+    counts.validCells = result.validCells();
+    const Transiograms back = Transiograms::fromCounts(std::move(counts));
+    EXPECT_EQ(tidyCsvOf(back, c.cellSize), table) << c.what;
+  }
+}
+
+TEST(TidyCsv, RefusesDirectionLabelsItDoesNotWrite) {
+  const std::string header(kTidyCsvHeader);
+  for (const std::string line : {"up,10,1,1,1,1,1,,0,2,0\n", "vertical,,1,1,1,1,1,,0,2,0\n",
+                                 "30/,10,1,1,1,1,1,,0,2,0\n", "omni,180,1,1,1,1,1,,0,2,0\n",
+                                 "30/0/1,10,1,1,1,1,1,,0,2,0\n"}) {
+    try {
+      readTidyCsv(header + line, 1);
+      ADD_FAILURE() << line;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.line(), 2) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesculan

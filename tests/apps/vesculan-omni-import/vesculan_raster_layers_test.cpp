@@ -53,5 +53,39 @@ TEST(VesculanRasterLayers, BandsAreLayersFromTheTop) {
   EXPECT_EQ(folder.read("out/transiograms.csv"), table);
 }
 
+// The summary of the layers: the raster's values behind the classes, its unit, the spacing
+// and the distance unit; plot draws the folder again.
+TEST(VesculanRasterLayers, SummaryGivesTheValuesUnitAndSpacing) {
+  RasterPlan plan;
+  plan.columns = 4;
+  plan.rows = 3;
+  plan.type = GDT_Int16;
+  plan.values = {100, 200, 200, 100, 100, 100, 200, 200, 200, 100, 100, 200};
+  plan.bandCount = 2;
+  plan.geoTransform = std::array<double, 6>{1000, 20, 0, 5000, 0, -20};
+  plan.epsg = 28992;
+  ScratchFolder folder;
+  writeRaster(folder / "layers.tif", plan);
+  const ProgramResult result =
+      runProgram(VESCULAN_BINARY,
+                 {"transiograms", "layers.tif", "--layers", "2", "--layer-thickness", "0.5",
+                  "--width", "0.5", "--max-lag", "60", "--directions", "vertical,horizontal",
+                  "--fit", "markov", "--quiet", "--output", "out"},
+                 folder.path(), "");
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const std::string summary = folder.read("out/summary.json");
+  for (const std::string fact :
+       {"\"layers\": 2", "\"rows\": 3", "\"columns\": 4", "\"value\": 100",
+        "\"value\": 200", "\"distance_unit\": \"map units\"",
+        "\"spacing\": [\n    20,\n    20,\n    0.5\n  ]", "\"unit\": \"metre\"",
+        "\"valid_cells\": 24"}) {
+    EXPECT_NE(summary.find(fact), std::string::npos) << fact << " in " << summary;
+  }
+  const ProgramResult again =
+      runProgram(VESCULAN_BINARY, {"plot", "out", "--output", "again.svg"}, folder.path(), "");
+  ASSERT_EQ(again.exitStatus, 0) << again.standardError;
+  EXPECT_EQ(folder.read("again.svg"), folder.read("out/transiograms.svg"));
+}
+
 }  // namespace
 }  // namespace vesculan::import::testing

@@ -25,15 +25,20 @@ Grid randomGrid(int columns, int rows, int classes, unsigned seed) {
   return Grid::fromCells(columns, rows, classes, cells);
 }
 
-void writeFolder(const vesculan::testing::ScratchFolder& folder, const LoadedMap& map,
-                 const Transiograms& result) {
+std::string tidyOf(const Transiograms& result, std::optional<double> cellSize) {
   std::string table;
-  writeTidyCsvTo(result, map.cellSize, [&](std::string_view bytes) { table += bytes; });
-  folder.write("transiograms.csv", table);
+  writeTidyCsvTo(result, cellSize, [&](std::string_view bytes) { table += bytes; });
+  return table;
+}
+
+void writeFolder(const vesculan::testing::ScratchFolder& folder, const LoadedMap& map,
+                 const Transiograms& result, const SpatialExtent* spatial = nullptr) {
+  folder.write("transiograms.csv", tidyOf(result, map.cellSize));
   RunFacts facts;
   facts.input = "map \"one\".txt";
   facts.map = &map;
   facts.result = &result;
+  facts.spatial = spatial;
   facts.files = {"transiograms.csv", "summary.json"};
   folder.write("summary.json", formatSummaryJson(facts));
 }
@@ -113,6 +118,56 @@ TEST(ResultFolder, GivesBackTheCountsOfEveryDirectionClassPairAndLag) {
   EXPECT_FALSE(stored.classes[0].name);
   EXPECT_EQ(stored.cellSize, 30.0);
   EXPECT_EQ(stored.unit, "metre");
+}
+
+// Points and voxels: the width, whole or not, and the distance unit come back from the
+// summary, so that the table reads back to the same bytes.
+TEST(ResultFolder, GivesBackTheWidthAndUnitOfPointsAndVoxels) {
+  std::mt19937 generator(9);
+  std::uniform_real_distribution<double> place(0, 5);
+  std::uniform_int_distribution<int> code(0, 3);
+  std::vector<double> coordinates(3 * 40);
+  for (double& value : coordinates) value = place(generator);
+  std::vector<int32_t> codes(40);
+  for (int32_t& value : codes) value = code(generator);
+  const auto points = [&](double width) {
+    PointEstimateOptions options;
+    options.width = width;
+    options.maxLag = 7;
+    options.classCount = 3;
+    options.directions = {verticalDirection(30), coneDirection(45, 10, 20)};
+    return estimatePoints({3, coordinates, codes, {}}, options);
+  };
+  std::vector<int32_t> voxels(3 * 4 * 5);
+  for (int32_t& value : voxels) value = code(generator);
+  const auto cubes = [&](double width) {
+    SpacedEstimateOptions options;
+    options.width = width;
+    options.maxLag = 4;
+    options.spacing = {10, 10, 10};
+    options.directions = {horizontalDirection(22.5)};
+    return estimateSpaced(LayeredGrid::fromCells(3, 4, 5, 3, voxels), options);
+  };
+  struct Case {
+    Transiograms result;
+    std::optional<double> cellSize;
+  };
+  const Case cases[] = {{points(0.37), {}}, {points(2), {}}, {cubes(1.5), 10.0}, {cubes(2), 10.0}};
+  for (const Case& c : cases) {
+    LoadedMap map{Grid::fromCells(1, 1, 3, std::vector<int32_t>{1}), {}, c.cellSize, {}, "csv"};
+    for (int code = 1; code <= 3; ++code) map.classes.push_back({code, code, {}});
+    SpatialExtent extent;
+    extent.points = 40;
+    extent.places = 40;
+    vesculan::testing::ScratchFolder folder;
+    writeFolder(folder, map, c.result, &extent);
+    const StoredResults stored = readResultFolder(folder.path().string());
+    EXPECT_EQ(stored.result.width(), c.result.width());
+    EXPECT_EQ(stored.result.lagWidth(), c.result.lagWidth());
+    EXPECT_EQ(stored.result.distanceUnit(), c.result.distanceUnit());
+    EXPECT_EQ(stored.result.direction(0).kind, c.result.direction(0).kind);
+    EXPECT_EQ(tidyOf(stored.result, stored.cellSize), tidyOf(c.result, c.cellSize));
+  }
 }
 
 TEST(ResultFolder, RefusesFilesItDidNotWrite) {
