@@ -187,6 +187,7 @@ def main():
         for result in results[1:]:
             pooled = pooled.merged(result)
         fits = pooled.fit_all("markov")
+        map_fits = measured_curves(vesculan, cells, K)[0].fit_all("markov")
         lengths = model.mean_lengths
         for d, axis in enumerate(("east", "north")):
             fitted = np.asarray(fits[d].mean_lengths)
@@ -195,6 +196,7 @@ def main():
                   "%.0f %%)" % (axis, np.round(lengths[axis], 2), np.round(fitted, 2),
                                 100 * relative[np.argmax(np.abs(relative))],
                                 100 * BOUNDS["mean lengths"]))
+            print("  %-18s the map itself %s" % ("", np.round(map_fits[d].mean_lengths, 2)))
             if np.max(np.abs(relative)) > BOUNDS["mean lengths"]:
                 missed.append("mean lengths " + axis)
 
