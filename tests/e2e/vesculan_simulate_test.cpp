@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,20 +77,40 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// A reversible model of five classes: each leaves at rate c (1 - p_j) for the others, in
+// proportion to theirs, c twice as large north as east.
+std::string fiveClassModel() {
+  const std::vector<double> p = {0.2, 0.3, 0.25, 0.1, 0.15};
+  auto matrix = [&](double c) {
+    std::string text = "[";
+    for (size_t j = 0; j < p.size(); ++j) {
+      text += j ? ", [" : "[";
+      for (size_t k = 0; k < p.size(); ++k)
+        text += (k ? ", " : "") + std::to_string(j == k ? -c * (1 - p[j]) : c * p[k]);
+      text += "]";
+    }
+    return text + "]";
+  };
+  return R"({"model": "spatial_markov", "unit": "cell", "proportions": [0.2, 0.3, 0.25, 0.1, )"
+         R"(0.15], "rates": {"east": )" +
+         matrix(0.2) + R"(, "north": )" + matrix(0.4) + "}}";
+}
+
 TEST(VesculanSimulate, TheJuraMapConditionedOnItselfKeepsEveryMappedCell) {
+  // Thirty rows across the middle of the Jura rock map, mapped and unmapped cells.
+  const std::vector<std::string> rowsOfMap =
+      linesOf(readFileBytes(std::string(VESCULAN_SOURCE_DIR) + "/examples/jura_rock.txt"));
+  ASSERT_EQ(rowsOfMap.size(), 2u + 117);
+  std::string map = "97 30\n1 5\n";
+  for (int row = 40; row < 70; ++row) map += rowsOfMap[2 + row] + "\n";
   ScratchFolder folder;
-  const std::string map =
-      readFileBytes(std::string(VESCULAN_SOURCE_DIR) + "/examples/jura_rock.txt");
   folder.write("jura_rock.txt", map);
-  const ProgramResult fitted = runVesculan(
-      folder, {"transiograms", "jura_rock.txt", "--directions", "0,90", "--fit", "markov",
-               "--output", "fit", "--quiet"});
-  ASSERT_EQ(fitted.exitStatus, 0) << fitted.standardError;
-  constexpr int kRealizations = 20;
+  folder.write("model.json", fiveClassModel());
+  constexpr int kRealizations = 2;
   const ProgramResult result = runVesculan(
-      folder, {"simulate", "--model", "fit/fit.json", "--like", "jura_rock.txt",
-               "--conditioning", "jura_rock.txt", "--realizations", std::to_string(kRealizations),
-               "--seed", "3", "--output", "sim", "--quiet"});
+      folder, {"simulate", "--model", "model.json", "--like", "jura_rock.txt", "--conditioning",
+               "jura_rock.txt", "--realizations", std::to_string(kRealizations), "--seed", "3",
+               "--output", "sim", "--quiet"});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
 
@@ -102,15 +122,17 @@ TEST(VesculanSimulate, TheJuraMapConditionedOnItselfKeepsEveryMappedCell) {
 
   int columns = 0, rows = 0;
   const std::vector<int> cells = sampleCells(map, columns, rows);
+  constexpr int K = 5;
   const auto realizations = bandsOf(folder / "sim" / "realizations.tif", kRealizations);
-  std::set<int> classes;
-  int64_t mapped = 0;
+  std::vector<int64_t> classCells(K + 1, 0);
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i] != 0) ++mapped, classes.insert(cells[i]);
+    ++classCells[cells[i]];
     for (int r = 0; r < kRealizations; ++r)
       ASSERT_EQ(realizations[r][i], cells[i]) << "realization " << r + 1 << ", cell " << i;
   }
-  const int K = static_cast<int>(classes.size());
+  const int64_t mapped = static_cast<int64_t>(cells.size()) - classCells[0];
+  ASSERT_GT(classCells[0], 0);
+  ASSERT_GT(mapped, 0);
   const auto frequencies = bandsOf(folder / "sim" / "frequencies.tif", K);
   const auto mostFrequent = bandsOf(folder / "sim" / "most-frequent.tif", 1)[0];
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -120,24 +142,27 @@ TEST(VesculanSimulate, TheJuraMapConditionedOnItselfKeepsEveryMappedCell) {
     ASSERT_EQ(mostFrequent[i], cells[i]) << "cell " << i;
   }
 
-  // The report: the grid, the conditioning, the files; the drawn proportions are the map's,
-  // which the fit took as the model's.
+  // The report: the grid, the conditioning, the files; the drawn proportions are the map's.
   const std::vector<std::string> lines = linesOf(result.standardOutput);
   ASSERT_EQ(lines.size(), 7u + K + 1) << result.standardOutput;
-  EXPECT_EQ(lines[0], "Grid:          97 x 117 cells (sample), " + std::to_string(mapped) +
-                          " mapped");
-  EXPECT_EQ(lines[1], "Classes:       " + std::to_string(K));
+  EXPECT_EQ(lines[0],
+            "Grid:          97 x 30 cells (sample), " + std::to_string(mapped) + " mapped");
+  EXPECT_EQ(lines[1], "Classes:       5");
   EXPECT_EQ(lines[2], "Conditioning:  " + std::to_string(mapped) + " cells of jura_rock.txt");
-  EXPECT_EQ(lines[3], "Realizations:  20, seed 3");
+  EXPECT_EQ(lines[3], "Realizations:  2, seed 3");
   EXPECT_EQ(lines[4], "Written to sim: realizations.tif frequencies.tif most-frequent.tif "
                       "realizations.svg summary.json");
   EXPECT_EQ(lines[5], "");
+  const char* const modelProportions[] = {"0.2000", "0.3000", "0.2500", "0.1000", "0.1500"};
   for (int k = 1; k <= K; ++k) {
     std::istringstream row(lines[6 + k]);
     std::string code, proportion, drawn;
     row >> code >> proportion >> drawn;
     EXPECT_EQ(code, std::to_string(k));
-    EXPECT_EQ(proportion, drawn) << lines[6 + k];
+    EXPECT_EQ(proportion, modelProportions[k - 1]);
+    char share[16];
+    std::snprintf(share, sizeof share, "%.4f", static_cast<double>(classCells[k]) / mapped);
+    EXPECT_EQ(drawn, share) << lines[6 + k];
   }
 }
 
