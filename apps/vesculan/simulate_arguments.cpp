@@ -107,7 +107,9 @@ and writes into the output folder:
                       frequency maps
   summary.json        the model, the seed, the files, and per realization its proportions
                       and mean lengths along east and north (counted and fitted)
-The outputs are put in place together once all of them are complete.
+The outputs are put in place together once all of them are complete. Standard output
+tells the grid, the conditioning, the files, and per class the model's proportion and
+mean lengths beside the realizations' means.
 
 Options:
   --model FILE           the model: fit.json of 'vesculan transiograms --fit markov' (the
@@ -121,7 +123,8 @@ Options:
                          keep their class in every realization, or a point table (.csv
                          with the columns x, y and class; map coordinates with a
                          georeferenced --like, else cell widths from the top-left
-                         corner, y south), each point snapped to the cell holding it
+                         corner, y south), each point snapped to the cell holding it;
+                         a known cell where --like has no data is refused
   --realizations N       how many (default 1)
   --seed S               realization k is drawn from (S, k) alone (default 0)
   --threads N            the cores to draw on (default: every core)

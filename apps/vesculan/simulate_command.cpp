@@ -17,6 +17,8 @@
 #include "point_table_reader.hpp"
 #include "sample_map_reader.hpp"
 #include "simulation_figure.hpp"
+#include "simulation_report.hpp"
+#include "standard_output.hpp"
 #include "vesculan/error.hpp"
 #include "vesculan/models.hpp"
 #include "vesculan/simulation.hpp"
@@ -47,6 +49,7 @@ struct MapCells {
   std::vector<int32_t> codes;  // 0 for no data
   std::optional<double> cellWidth;
   std::optional<double> cellHeight;
+  std::string source;  // "sample" or "raster"
 #ifdef VESCULAN_READS_RASTERS
   RasterGeoreference georeference;
 #endif
@@ -62,6 +65,7 @@ MapCells readMapCells(const std::string& path, const char* role) {
     map.codes.resize(cells.size());
     std::transform(cells.begin(), cells.end(), map.codes.begin(),
                    [](int32_t code) { return holdsData(code) ? code : 0; });
+    map.source = "sample";
     return map;
   }
 #ifdef VESCULAN_READS_RASTERS
@@ -70,6 +74,7 @@ MapCells readMapCells(const std::string& path, const char* role) {
     if (band.columns() > kLargestGridSide || band.rows() > kLargestGridSide)
       throw CliFailure("'" + path + "' has more than " + std::to_string(kLargestGridSide) +
                        " columns or rows");
+    map.source = "raster";
     map.columns = static_cast<int>(band.columns());
     map.rows = static_cast<int>(band.rows());
     const RasterCells cells = band.read(band.wholeRaster());
@@ -156,6 +161,39 @@ void writeOptionalNumbers(JsonWriter& json, const std::vector<std::optional<doub
   json.endArray();
 }
 
+// Conditioning cells of a known class where the map has no data: most likely the wrong map
+// or the wrong conditioning, so the run stops, naming the first such cell and the count.
+void refuseConditioningOutsideMask(std::span<const int32_t> conditioning,
+                                   std::span<const uint8_t> mask, int columns,
+                                   const std::string& conditioningFile, const std::string& map) {
+  int64_t outside = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < conditioning.size() && i < mask.size(); ++i) {
+    if (conditioning[i] == 0 || mask[i]) continue;
+    if (outside++ == 0) first = i;
+  }
+  if (outside == 0) return;
+  throw CliFailure("the conditioning '" + conditioningFile + "' has " + std::to_string(outside) +
+                   (outside == 1 ? " cell" : " cells") + " of a known class where the map '" +
+                   map + "' has no data, the first of class " +
+                   std::to_string(conditioning[first]) + " at column " +
+                   std::to_string(first % columns + 1) + ", row " +
+                   std::to_string(first / columns + 1) +
+                   "; conditioning data must lie in the mapped cells");
+}
+
+// The mean over the realizations that have a value.
+std::optional<double> meanOfKnown(const std::vector<std::optional<double>>& values) {
+  double sum = 0;
+  int count = 0;
+  for (const auto& value : values)
+    if (value && std::isfinite(*value)) {
+      sum += *value;
+      ++count;
+    }
+  return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
+}
+
 }  // namespace
 
 void runSimulateCommand(const SimulateArguments& arguments) {
@@ -191,8 +229,6 @@ void runSimulateCommand(const SimulateArguments& arguments) {
 #endif
     conditioning =
         readPointTable(*arguments.conditioning, grid.columns, grid.rows, K, geoTransform);
-    for (size_t i = 0; i < conditioning.size(); ++i)
-      if (!mask.empty() && !mask[i]) conditioning[i] = 0;
   } else if (arguments.conditioning) {
     MapCells known = readMapCells(*arguments.conditioning, "conditioning");
     if (known.columns != grid.columns || known.rows != grid.rows)
@@ -208,9 +244,11 @@ void runSimulateCommand(const SimulateArguments& arguments) {
                          std::to_string(i % grid.columns + 1) + ", row " +
                          std::to_string(i / grid.columns + 1) +
                          ", and the model's classes are 1.." + std::to_string(K));
-      if (conditioning[i] != 0 && !mask.empty() && !mask[i]) conditioning[i] = 0;
     }
   }
+  if (arguments.like && arguments.conditioning)
+    refuseConditioningOutsideMask(conditioning, mask, grid.columns, *arguments.conditioning,
+                                  *arguments.like);
 
   double eastUnit = 1;
   double northUnit = 1;
@@ -306,12 +344,19 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   for (const std::string& file : files) json.value(file);
   json.endArray();
   json.key("mean_length_unit").value(model->unit() == RateUnit::mapUnit ? "map unit" : "cell");
+  std::vector<double> proportionSums(K, 0.0);
+  std::vector<std::vector<std::optional<double>>> eastLengths(K), northLengths(K);
   json.key("realizations").beginArray();
   for (int r = 0; r < arguments.realizations; ++r) {
     stopIfInterrupted();
     const Measured measured =
         measure(std::span<const int32_t>(realizations.data() + r * cells, cells), grid.columns,
                 grid.rows, K, eastUnit, northUnit, arguments.threads);
+    for (size_t k = 0; k < measured.proportions.size(); ++k) {
+      proportionSums[k] += measured.proportions[k];
+      eastLengths[k].push_back(measured.eastLengths[k]);
+      northLengths[k].push_back(measured.northLengths[k]);
+    }
     json.beginObject();
     json.key("realization").value(r + 1);
     json.key("proportions");
@@ -329,6 +374,33 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   staging.writeOutput(files[4], json.text());
   stopIfInterrupted();
   staging.putInPlace(files);
+
+  SimulationFacts facts;
+  facts.columns = grid.columns;
+  facts.rows = grid.rows;
+  facts.gridSource = grid.source;
+  facts.cellSize = grid.cellWidth;
+  facts.mappedCells = mask.empty() ? static_cast<int64_t>(cells)
+                                   : std::count(mask.begin(), mask.end(), uint8_t{1});
+  facts.conditioning = arguments.conditioning;
+  facts.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
+                                          [](int32_t code) { return code != 0; });
+  facts.realizations = arguments.realizations;
+  facts.seed = arguments.seed;
+  facts.folder = arguments.output;
+  facts.files = files;
+  facts.lengthUnit = model->unit() == RateUnit::mapUnit ? "map units" : "cells";
+  for (int k = 1; k <= K; ++k) {
+    SimulatedClass entry;
+    entry.proportion = model->proportions()[k - 1];
+    entry.drawnProportion = proportionSums[k - 1] / arguments.realizations;
+    entry.eastLength = model->meanLength(PrincipalAxis::east, k);
+    entry.northLength = model->meanLength(PrincipalAxis::north, k);
+    entry.drawnEastLength = meanOfKnown(eastLengths[k - 1]);
+    entry.drawnNorthLength = meanOfKnown(northLengths[k - 1]);
+    facts.classes.push_back(entry);
+  }
+  writeStandardOutput(formatSimulationReport(facts));
 }
 
 }  // namespace vesculan::cli
