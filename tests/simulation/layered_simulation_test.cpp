@@ -76,6 +76,43 @@ TEST(LayeredSimulation, ReproducesProportionsAndTransiogramsDownAndEast) {
     }
 }
 
+// Downwards 1 -> 2 -> 3 -> 1 is likelier than the reverse; upwards the other way round: a
+// drawing that took the up rates for the down ones would give the transposed transitions,
+// some 0.14 away from the model's at lag 1.
+TEST(LayeredSimulation, FollowsTheVerticalRatesDownwards) {
+  const std::vector<double> across = {-0.2, 0.1, 0.1, 0.1, -0.2, 0.1, 0.1, 0.1, -0.2};
+  const std::vector<double> down = {-0.5, 0.4, 0.1, 0.1, -0.5, 0.4, 0.4, 0.1, -0.5};
+  const SpatialMarkovModel model({across, across, down}, {}, RateUnit::cell);
+  const SimulationShape shape{30, 24, 24};
+  SimulationOptions options;
+  options.realizations = 4;
+  options.seed = 11;
+  const std::vector<int32_t> drawn = simulate(model, shape, options);
+  const size_t cells = cellsOf(shape);
+  SpacedEstimateOptions estimate;
+  estimate.maxLag = 1;
+  estimate.directions = {verticalDirection(1)};
+  std::optional<Transiograms> pooled;
+  for (int r = 0; r < options.realizations; ++r) {
+    const Transiograms result = estimateSpaced(
+        LayeredGrid::fromCells(shape.layers, shape.rows, shape.columns, 3,
+                               std::span<const int32_t>(drawn.data() + r * cells, cells)),
+        estimate);
+    if (pooled)
+      *pooled += result;
+    else
+      pooled = result;
+  }
+  const std::vector<double> expected =
+      model.transitionProbabilities(std::vector<double>{0, 0, 1}, 1);
+  ASSERT_GT(expected[1] - expected[3], 0.13);  // T(1)[1, 2] against T(1)[2, 1]
+  for (int from = 1; from <= 3; ++from)
+    for (int to = 1; to <= 3; ++to)
+      EXPECT_NEAR(pooled->probability(from, to, 1).value_or(NAN),
+                  expected[(from - 1) * 3 + to - 1], 0.06)
+          << from << " -> " << to;
+}
+
 TEST(LayeredSimulation, KeepsMaskAndConditioningInEveryLayer) {
   const SimulationShape shape{6, 20, 30};
   const size_t cells = cellsOf(shape);
