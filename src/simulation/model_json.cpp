@@ -291,8 +291,9 @@ SpatialMarkovModel SpatialMarkovModel::fromFits(
   const MarkovChainModel* horizontal = nullptr;
   const MarkovChainModel* vertical = nullptr;
   for (const auto& [direction, chain] : fits) {
-    const bool steep = direction.kind == DirectionKind::vertical ||
-                       (direction.kind == DirectionKind::cone && std::abs(direction.dip - 90) < 1e-9);
+    const bool steep =
+        direction.kind == DirectionKind::vertical ||
+        (direction.kind == DirectionKind::cone && std::abs(direction.dip - 90) < 1e-9);
     if (steep) {
       if (!vertical) vertical = &chain;
       continue;

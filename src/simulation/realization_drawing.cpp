@@ -164,8 +164,9 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
     for (const uint32_t tile : randomOrder(tiles, random)) {
       // The stage's cells of the tile, in random order.
       path.clear();
-      const int tileLayer = static_cast<int>(tile / (static_cast<uint32_t>(tileColumns) * tileRows));
-      const uint32_t inLayer = tile % (static_cast<uint32_t>(tileColumns) * tileRows);
+      const auto tilesPerLayer = static_cast<uint32_t>(tileColumns) * tileRows;
+      const int tileLayer = static_cast<int>(tile / tilesPerLayer);
+      const uint32_t inLayer = tile % tilesPerLayer;
       const int firstLayer = tileLayer * tileLayerSide;
       const int firstRow = static_cast<int>(inLayer / tileColumns) * kTileSide;
       const int firstColumn = static_cast<int>(inLayer % tileColumns) * kTileSide;

@@ -143,8 +143,14 @@ void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
   // cells drawn without regard to it stand around it.
   const std::vector<uint8_t> besideKnown =
       cellsBesideKnown(known, toDraw, layers, rows, columns, 1);
-  const RealizationGrid grid{layers,  rows, columns, known, toDraw, coarsestLatticeLevel(across),
-                             levelDown, besideKnown};
+  const RealizationGrid grid{.layers = layers,
+                             .rows = rows,
+                             .columns = columns,
+                             .known = known,
+                             .toDraw = toDraw,
+                             .levelAcross = coarsestLatticeLevel(across),
+                             .levelDown = levelDown,
+                             .besideKnown = besideKnown};
   const int threads =
       std::min(options.threads > 0 ? options.threads : usableCoreCount(), options.realizations);
   DrawingControl control;

@@ -121,7 +121,8 @@ TEST(LayeredSimulation, KeepsMaskAndConditioningInEveryLayer) {
   for (int layer = 0; layer < shape.layers; ++layer)
     for (int row = 0; row < shape.rows; ++row)
       for (int column = 0; column < shape.columns; ++column) {
-        const size_t cell = (static_cast<size_t>(layer) * shape.rows + row) * shape.columns + column;
+        const size_t cell =
+            (static_cast<size_t>(layer) * shape.rows + row) * shape.columns + column;
         // A ball of unmapped cells, and boreholes of known classes away from it.
         const int dx = column - 10, dy = row - 10, dz = 2 * (layer - 3);
         if (dx * dx + dy * dy + dz * dz < 36) mask[cell] = 0;

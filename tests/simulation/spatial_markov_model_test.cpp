@@ -351,7 +351,9 @@ TEST(SpatialMarkovModel, FromFitsNamesTheVerticalAxisByTheVerticalFit) {
   const MarkovChainModel down(2, {-2, 2, 2, -2}, {});
   // The vertical cone lies at azimuth 0 too: it must not be taken for north.
   const SpatialMarkovModel cones = SpatialMarkovModel::fromFits(
-      {{verticalDirection(5), down}, {coneDirection(90, 0, 5), east}, {coneDirection(0, 0, 5), north}});
+      {{verticalDirection(5), down},
+       {coneDirection(90, 0, 5), east},
+       {coneDirection(0, 0, 5), north}});
   ASSERT_EQ(cones.axisCount(), 3);
   EXPECT_DOUBLE_EQ(cones.meanLength(PrincipalAxis::east, 1), 4);
   EXPECT_DOUBLE_EQ(cones.meanLength(PrincipalAxis::north, 1), 2);
