@@ -44,6 +44,7 @@ TEST(LayeredSimulation, ReproducesProportionsAndTransiogramsDownAndEast) {
   SpacedEstimateOptions estimate;
   estimate.maxLag = kLargestLag;
   estimate.directions = {verticalDirection(1), coneDirection(90, 0, 1)};
+  estimate.threads = 1;  // grids this small count faster on one thread
   std::vector<double> meanProportions(4, 0.0);
   std::optional<Transiograms> pooled;
   for (int r = 0; r < kRealizations; ++r) {
@@ -92,6 +93,7 @@ TEST(LayeredSimulation, FollowsTheVerticalRatesDownwards) {
   SpacedEstimateOptions estimate;
   estimate.maxLag = 1;
   estimate.directions = {verticalDirection(1)};
+  estimate.threads = 1;
   std::optional<Transiograms> pooled;
   for (int r = 0; r < options.realizations; ++r) {
     const Transiograms result = estimateSpaced(
