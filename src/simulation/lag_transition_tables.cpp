@@ -19,7 +19,8 @@ constexpr double kInformativeDistance = 1e-4;
 // (40, 200, 200) cells of a model of east mean lengths 4 to 12 cells it gives back the
 // transiograms within 0.04 over lags 1 to 10 for vertical mean lengths 0.5 to 0.67 times the
 // east ones, within 0.053 for 1.4 times; untempered the runs were up to 0.08 too long. Maps
-// (one layer, four known cells) take 1.
+// (one layer, four known cells) take 1. Conditioning cells weigh in untempered: tempered,
+// the cells beside boreholes followed them too little (T(1)[k, k] up to 0.08 low).
 constexpr double kLayeredEvidenceExponent = 0.88;
 // The memory one direction's table may take: many classes of long mean lengths reach less
 // far.
@@ -73,6 +74,7 @@ LagTransitionTables::LagTransitionTables(const SpatialMarkovModel& model,
     }
     // Entries are probabilities; rounding must not make them negative.
     for (float& entry : table) entry = std::max(entry, 0.0f);
+    if (lags.layerLags > 0) untempered_[d] = table;
     if (lags.layerLags > 0)
       for (float& entry : table)
         entry = static_cast<float>(std::pow(static_cast<double>(entry), kLayeredEvidenceExponent));

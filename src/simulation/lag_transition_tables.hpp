@@ -52,12 +52,18 @@ class LagTransitionTables {
   const float* table(int d, int h) const noexcept {
     return tables_[d].data() + static_cast<size_t>(h - 1) * classCount_ * classCount_;
   }
+  // The same untempered, for a known cell of the conditioning (the same as table() in a map).
+  const float* conditioningTable(int d, int h) const noexcept {
+    const std::vector<float>& plain = untempered_[d].empty() ? tables_[d] : untempered_[d];
+    return plain.data() + static_cast<size_t>(h - 1) * classCount_ * classCount_;
+  }
   const std::vector<float>& proportions() const noexcept { return proportions_; }
 
  private:
   int classCount_;
   std::array<int, kStepDirectionCount> reach_{};
   std::array<std::vector<float>, kStepDirectionCount> tables_;
+  std::array<std::vector<float>, kStepDirectionCount> untempered_;
   std::vector<float> proportions_;
 };
 

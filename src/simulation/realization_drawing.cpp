@@ -208,7 +208,9 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
           for (int h = 1; h <= end; ++h) {
             probe += offset;
             if (*probe) {
-              apply(tables.table(d, h), *probe);
+              // A conditioning cell weighs in untempered: it is known, not drawn.
+              const bool conditioning = grid.known[static_cast<size_t>(probe - cells)] != 0;
+              apply(conditioning ? tables.conditioningTable(d, h) : tables.table(d, h), *probe);
               break;
             }
           }

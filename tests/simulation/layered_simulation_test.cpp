@@ -115,6 +115,46 @@ TEST(LayeredSimulation, FollowsTheVerticalRatesDownwards) {
           << from << " -> " << to;
 }
 
+// Boreholes every eighth row and column, their classes taken from a realization: the cells
+// one east of them follow T_east(1) from the hole's class. Each class has some 600 such
+// cells over the 4 realizations, whose frequencies spread by about 0.02.
+TEST(LayeredSimulation, FollowsBoreholesEastward) {
+  const SpatialMarkovModel model = testing::layeredTestModel();
+  const SimulationShape shape{20, 64, 64};
+  const size_t cells = cellsOf(shape);
+  SimulationOptions first;
+  first.seed = 8;
+  const std::vector<int32_t> truth = simulate(model, shape, first);
+  std::vector<int32_t> boreholes(cells, 0);
+  for (size_t cell = 0; cell < cells; ++cell) {
+    const size_t row = cell / shape.columns % shape.rows;
+    const size_t column = cell % shape.columns;
+    if (row % 8 == 3 && column % 8 == 3) boreholes[cell] = truth[cell];
+  }
+  SimulationOptions options;
+  options.conditioning = boreholes;
+  options.realizations = 4;
+  options.seed = 9;
+  const std::vector<int32_t> drawn = simulate(model, shape, options);
+  std::vector<double> seen(16, 0.0);
+  std::vector<double> from(4, 0.0);
+  for (int r = 0; r < options.realizations; ++r)
+    for (size_t cell = 0; cell < cells; ++cell) {
+      if (!boreholes[cell]) continue;
+      ASSERT_EQ(drawn[r * cells + cell], boreholes[cell]);
+      seen[(boreholes[cell] - 1) * 4 + drawn[r * cells + cell + 1] - 1] += 1;
+      from[boreholes[cell] - 1] += 1;
+    }
+  const std::vector<double> expected =
+      model.transitionProbabilities(std::vector<double>{1, 0, 0}, 1);
+  for (int i = 0; i < 4; ++i) {
+    if (from[i] < 300) continue;
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(seen[i * 4 + j] / from[i], expected[i * 4 + j], 0.07)
+          << "from " << i + 1 << " to " << j + 1;
+  }
+}
+
 TEST(LayeredSimulation, KeepsMaskAndConditioningInEveryLayer) {
   const SimulationShape shape{6, 20, 30};
   const size_t cells = cellsOf(shape);
