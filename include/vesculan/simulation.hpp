@@ -3,8 +3,9 @@
 // model, by sequential simulation on a Markov chain random field: the cells are visited along
 // a random path, coarse lattices first, and each is drawn from the transition probabilities
 // towards its nearest known cells east, west, north and south (and up and down in a 3-D
-// grid), taken as conditionally independent. Conditioning cells keep their class; cells
-// outside the mask stay no data (0).
+// grid), taken as conditionally independent (in a grid of several layers the drawn cells'
+// factors are tempered, as what six cells tell is partly the same). Conditioning cells keep
+// their class; cells outside the mask stay no data (0).
 //
 // Realization k is drawn from (seed, k) alone: the realizations are the same for any thread
 // count. Cells are row by row, the first row first (north), as in Grid; a 3-D grid is layer
