@@ -137,7 +137,10 @@ OutputStaging::OutputStaging(const std::string& folder, OutputPlan plan)
     }
   }
 
-  const std::string besidePrefix = "." + lastNameOf(absolute_) + ".vesculan-";
+  // Appended piece by piece: g++ 12 warns of an overlap that cannot be in "." + name.
+  std::string besidePrefix = ".";
+  besidePrefix += lastNameOf(absolute_);
+  besidePrefix += ".vesculan-";
   removeAbandonedStaging(parent, besidePrefix);
   if (folderExisted_) removeAbandonedStaging(absolute_, kInnerStagingPrefix);
 

@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 """The boundary between the library and its doors.
 
-The doors are the programs (apps/<program>/), the Python binding (python/src/) and the
-console program's run-time part (src/run/, which belongs to vesculan-omni). A door includes
+The doors are the programs (apps/<program>/, the console program's run-time part in
+apps/vesculan-omni/run/ among them) and the Python binding (python/src/). A door includes
 the public headers (include/vesculan/...) and the headers of its own folder, a program also
-those of apps/common, and vesculan-omni those of its run-time part; any other project header
-is an offender. Tests and benchmarks
+those of apps/common; any other project header is an offender. Tests and benchmarks
 may include what they like and are not looked at.
 
 With --usage, the interface include folders of the library targets, one line each as
@@ -26,22 +25,20 @@ SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".hh", ".ipp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # Where a compiler of the doors may find a project header, after the including file's own
 # folder.
-SEARCH_FOLDERS = ("include", "src", "apps/common", "python/src")
-# The run-time parts that belong to one program, which that program may include too.
-PROGRAM_RUN_TIME = {"apps/vesculan-omni": ["src/run"]}
+# The console program's folder is one: its run-time part is included as run/....
+SEARCH_FOLDERS = ("include", "src", "apps/common", "apps/vesculan-omni", "python/src")
 
 
 def doors(source):
     """(folder of the door's sources, folders its includes may come from), relative to
     source."""
-    found = [("src/run", ["src/run"]), ("python/src", ["python/src"])]
+    found = [("python/src", ["python/src"])]
     apps = os.path.join(source, "apps")
     if os.path.isdir(apps):
         for program in sorted(os.listdir(apps)):
             folder = "apps/" + program
             if os.path.isdir(os.path.join(source, folder)):
-                own = {folder, "apps/common"} | set(PROGRAM_RUN_TIME.get(folder, []))
-                found.append((folder, sorted(own)))
+                found.append((folder, [folder, "apps/common"]))
     return [(folder, allowed + ["include/vesculan"]) for folder, allowed in found]
 
 

@@ -16,7 +16,7 @@ import check_boundary  # noqa: E402
 HEADERS = [
     "include/vesculan/grid.hpp",
     "src/platform/raw_io.hpp",
-    "src/run/run_state.hpp",
+    "apps/vesculan-omni/run/run_state.hpp",
     "apps/common/cli_failure.hpp",
     "apps/tool/own.hpp",
     "apps/other/theirs.hpp",
@@ -38,10 +38,13 @@ CASES = [
     ("apps/vesculan-omni/main.cpp", '#include "run/run_state.hpp"', None),
     ("apps/vesculan-omni/main.cpp", '#include "cli_failure.hpp"', None),
     ("apps/vesculan-omni/main.cpp", '#include "platform/raw_io.hpp"', "platform/raw_io.hpp"),
-    ("src/run/run_sequence.cpp", '#include "run/run_state.hpp"', None),
-    ("src/run/run_sequence.cpp", '#include "raw_io.hpp"', None),  # no such header beside it
-    ("src/run/run_sequence.cpp", '#include "platform/raw_io.hpp"', "platform/raw_io.hpp"),
-    ("src/run/run_sequence.cpp", '#include "cli_failure.hpp"', "cli_failure.hpp"),
+    ("apps/vesculan-omni/run/run_sequence.cpp", '#include "run/run_state.hpp"', None),
+    ("apps/vesculan-omni/run/run_sequence.cpp", '#include "raw_io.hpp"', None),  # none beside it
+    ("apps/vesculan-omni/run/run_sequence.cpp", '#include "platform/raw_io.hpp"',
+     "platform/raw_io.hpp"),
+    ("apps/vesculan-omni/run/run_sequence.cpp", '#include "cli_failure.hpp"', None),
+    ("apps/vesculan-omni/run/run_sequence.cpp", '#include "../../tool/own.hpp"',
+     "../../tool/own.hpp"),
     ("python/src/module.cpp", '#include "arrays.hpp"', None),
     ("python/src/module.cpp", '#include "vesculan/grid.hpp"', None),
     ("python/src/module.cpp", '#include "platform/raw_io.hpp"', "platform/raw_io.hpp"),

@@ -1,4 +1,4 @@
-# The boundary of the layout: the doors (apps/*, python/src, src/run) include public headers
+# The boundary of the layout: the doors (apps/*, python/src) include public headers
 # and their own only, and the library targets show their users include/ alone.
 set(VESCULAN_LIBRARY_TARGETS vesculan)
 if(TARGET vesculan_raster)

@@ -4,7 +4,7 @@
 add_library(vesculan_reader_fuzz_entry STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/reader_fuzz_entry.cpp)
 target_include_directories(vesculan_reader_fuzz_entry PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
-target_link_libraries(vesculan_reader_fuzz_entry PUBLIC vesculan_run)
+target_link_libraries(vesculan_reader_fuzz_entry PUBLIC vesculan_run vesculan_internals)
 
 add_executable(reader_corpus_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
 target_link_libraries(reader_corpus_replay PRIVATE vesculan_reader_fuzz_entry)
