@@ -1,12 +1,16 @@
 #pragma once
-// Equally probable realizations of a categorical map from a spatial Markov chain model, by
-// sequential simulation on a Markov chain random field: the cells are visited along a random
-// path, coarse lattices first, and each is drawn from the transition probabilities towards
-// its nearest known cells east, west, north and south, taken as conditionally independent.
-// Conditioning cells keep their class; cells outside the mask stay no data (0).
+// Equally probable realizations of a categorical map or 3-D grid from a spatial Markov chain
+// model, by sequential simulation on a Markov chain random field: the cells are visited along
+// a random path, coarse lattices first, and each is drawn from the transition probabilities
+// towards its nearest known cells east, west, north and south (and up and down in a 3-D
+// grid), taken as conditionally independent (in a grid of several layers the drawn cells'
+// factors are tempered, as what six cells tell is partly the same). Conditioning cells keep
+// their class; cells outside the mask stay no data (0).
 //
 // Realization k is drawn from (seed, k) alone: the realizations are the same for any thread
-// count. Cells are row by row, the first row first (north), as in Grid.
+// count. Cells are row by row, the first row first (north), as in Grid; a 3-D grid is layer
+// by layer, the top layer first, as in LayeredGrid. A 2-D grid is a grid of one layer: both
+// give the same realizations.
 
 #include <cstdint>
 #include <functional>
@@ -17,15 +21,24 @@
 
 namespace vesculan {
 
+// The sides of a grid to draw on: layers (the top first), rows (the north first) and columns
+// (the west first), each 1..kLargestGridSide.
+struct SimulationShape {
+  int layers = 1;
+  int rows = 1;
+  int columns = 1;
+};
+
 struct SimulationOptions {
-  // The cells' sides in the model's unit: the step east (between columns) and the step north
-  // (between rows). A model per cell width takes 1 and 1.
+  // The cells' sides in the model's unit: the step east (between columns), the step north
+  // (between rows) and the step down (between layers). A model per cell width takes 1, 1, 1.
   double cellWidth = 1;
   double cellHeight = 1;
-  // columns * rows codes, empty for none: 1..classCount keep their class in every
+  double layerThickness = 1;
+  // One code per cell of the grid, empty for none: 1..classCount keep their class in every
   // realization, 0 and -9999 are unknown. Others are refused.
   std::span<const int32_t> conditioning;
-  // columns * rows flags, empty for all mapped: cells of flag 0 are no data in every
+  // One flag per cell of the grid, empty for all mapped: cells of flag 0 are no data in every
   // realization (a conditioning cell there is refused).
   std::span<const uint8_t> mask;
   int realizations = 1;
@@ -36,12 +49,20 @@ struct SimulationOptions {
   std::function<bool(double doneShare)> progress;
 };
 
-// realizations x rows x columns class codes, 0 outside the mask. Throws Error: a grid side
-// outside 1..kLargestGridSide, options out of range, a model of more classes than
-// kLargestClassCount, a cancelled drawing (6607).
+// realizations x layers x rows x columns class codes, 0 outside the mask. Throws Error: a
+// grid side outside 1..kLargestGridSide, options out of range, a model of more classes than
+// kLargestClassCount, a grid of several layers for a model of east and north rates alone
+// (an isotropic model takes its one matrix along every axis), a cancelled drawing (6607).
+std::vector<int32_t> simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
+                              const SimulationOptions& options);
+// The same into out, realizations x layers x rows x columns codes (which need not be
+// initialised).
+void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
+              const SimulationOptions& options, std::span<int32_t> out);
+
+// A map of columns x rows cells: the grid of one layer.
 std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int rows,
                               const SimulationOptions& options);
-// The same into out, realizations x rows x columns codes (which need not be initialised).
 void simulate(const SpatialMarkovModel& model, int columns, int rows,
               const SimulationOptions& options, std::span<int32_t> out);
 

@@ -1,11 +1,14 @@
 #pragma once
 // A spatial Markov chain model of K classes: the class proportions and one rate matrix per
-// principal axis (east and north on a map; one matrix for an isotropic model). Along a
-// direction e with cosines e_a on the axes, the rates are interpolated ellipsoidally,
+// principal axis (east and north on a map, and vertical in a 3-D grid; one matrix for an
+// isotropic model). The vertical axis points down, towards deeper layers: its rates give the
+// classes at a depth h below a cell. Along a direction e with cosines e_a on the axes, the
+// rates are interpolated ellipsoidally,
 //   r_jk(e) = sqrt(sum_a (e_a r^a_jk)^2)  (j != k), each row summing to 0,
 // and the transition probabilities over a distance h are T_e(h) = exp(R_e h). Along the
-// opposite of an axis (a negative cosine) the axis's rates are replaced by their adjoint
-// diag(p)^-1 (R^a)^T diag(p), which equals R^a for a reversible model (p_j r_jk = p_k r_kj).
+// opposite of an axis (a negative cosine: west, south, up) the axis's rates are replaced by
+// their adjoint diag(p)^-1 (R^a)^T diag(p), which equals R^a for a reversible model
+// (p_j r_jk = p_k r_kj).
 //
 // Classes are numbered 1..classCount; matrices are row by row (K x K). Rates are per map
 // unit or per cell width, as unit() says. Every failure is thrown as vesculan::Error.
@@ -25,17 +28,21 @@ namespace vesculan {
 
 enum class RateUnit { cell, mapUnit };
 
-// The principal axes of a model, in the order of their cosines.
-enum class PrincipalAxis { east = 0, north = 1 };
-inline constexpr int kLargestAxisCount = 2;
+// The principal axes of a model, in the order of their cosines; vertical points down.
+enum class PrincipalAxis { east = 0, north = 1, vertical = 2 };
+inline constexpr int kLargestAxisCount = 3;
+
+// "east", "north" and "vertical".
+const char* principalAxisName(PrincipalAxis axis);
 
 // "cell" and "map_unit".
 const char* rateUnitName(RateUnit unit);
 
 class SpatialMarkovModel {
  public:
-  // axisRates: one K x K rate matrix (isotropic) or one per axis (east, north); proportions:
-  // the stationary vector of the first axis's rates when empty. Refuses (Error 6609, naming
+  // axisRates: one K x K rate matrix (isotropic), or one per axis: east and north, or east,
+  // north and vertical; proportions: the stationary vector of the first axis's rates when
+  // empty. Refuses (Error 6609, naming
   // the offending entries) a row not summing to 0 within 1e-9 max|r_ii|, a negative or
   // non-finite off-diagonal rate, and proportions that are not a stationary vector of every
   // axis's rates within 1e-6 max|r_ii|, that are negative or do not sum to 1.
@@ -43,9 +50,11 @@ class SpatialMarkovModel {
                      RateUnit unit);
 
   // The model of Markov chains fitted along several directions of one result, sharing the
-  // proportions: the fits at azimuth 90 and 0 name the east and north axes; a single fit of
-  // any other direction is an isotropic model. Proportions empty: those the first fit
-  // implies. The fits' rates are per cell width; with a cell size they become per map unit.
+  // proportions: the fits at azimuth 90 and 0 (sectors, or cones of dip 0) name the east and
+  // north axes, or a horizontal fit names both; a vertical fit (or a cone of dip 90) names the
+  // vertical axis. A single fit of any direction is an isotropic model. Proportions empty:
+  // those the first horizontal fit implies. The fits' rates are per cell width; with a cell
+  // size they become per map unit.
   static SpatialMarkovModel fromFits(
       const std::vector<std::pair<Direction, MarkovChainModel>>& fits,
       std::vector<double> proportions = {}, std::optional<double> cellSize = std::nullopt);
@@ -60,17 +69,22 @@ class SpatialMarkovModel {
   void writeJson(const std::filesystem::path& path) const;
 
   int classCount() const noexcept { return classCount_; }
-  // 1 for an isotropic model, else one per principal axis.
+  // 1 for an isotropic model, else one per principal axis (2 or 3).
   int axisCount() const noexcept { return static_cast<int>(axisRates_.size()); }
   bool isotropic() const noexcept { return axisRates_.size() == 1; }
+  // Whether the rates along the vertical axis are known: an isotropic model or one with a
+  // vertical matrix.
+  bool knowsVertical() const noexcept { return axisRates_.size() != 2; }
   RateUnit unit() const noexcept { return unit_; }
   std::span<const double> proportions() const noexcept { return proportions_; }
-  // The rates along the axis (the isotropic matrix for either axis of an isotropic model).
+  // The rates along the axis (the isotropic matrix for every axis of an isotropic model).
+  // Throws Error for the vertical axis of a model of east and north alone.
   std::span<const double> axisRates(PrincipalAxis axis) const;
   double meanLength(PrincipalAxis axis, int classCode) const;  // -1 / r_kk
 
-  // The rates along the direction of the cosines (one per axis: east, north), which need
-  // not have unit length: they are normalised. Throws Error for a zero vector.
+  // The rates along the direction of the cosines (east, north) or (east, north, down), which
+  // need not have unit length: they are normalised. Throws Error for a zero vector and for a
+  // vertical cosine other than 0 where the model does not know the vertical.
   std::vector<double> ratesAlong(std::span<const double> cosines) const;
   // T_e(h) = exp(R_e h), row by row; h in the model's unit.
   std::vector<double> transitionProbabilities(std::span<const double> cosines, double h) const;

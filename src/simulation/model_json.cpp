@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "model/failure_report.hpp"
@@ -61,6 +62,8 @@ SpatialMarkovModel ownLayout(const JsonNode& root, std::string_view name) {
   if (rates && rates->kind() == JsonNode::Kind::object) {
     axes.push_back(matrixOf(rates->member("east"), name, "rates.east"));
     axes.push_back(matrixOf(rates->member("north"), name, "rates.north"));
+    if (const JsonNode* vertical = rates->member("vertical"))
+      axes.push_back(matrixOf(vertical, name, "rates.vertical"));
   } else {
     axes.push_back(matrixOf(rates, name, "rates"));
   }
@@ -68,6 +71,40 @@ SpatialMarkovModel ownLayout(const JsonNode& root, std::string_view name) {
   if (root.member("proportions"))
     proportions = numbersOf(root.member("proportions"), name, "proportions");
   return SpatialMarkovModel(std::move(axes), std::move(proportions), unit);
+}
+
+// What a fit's direction says about the axes: the direction object's azimuth, and for the
+// fits of 3-D input its dip or name ("vertical", "horizontal"; the name may also stand for
+// the whole direction).
+struct FitDirection {
+  std::optional<double> azimuth;
+  bool vertical = false;
+  bool horizontal = false;
+  bool level = true;  // dip 0 (every 2-D direction)
+};
+
+FitDirection fitDirectionOf(const JsonNode& fit) {
+  FitDirection result;
+  const JsonNode* direction = fit.member("direction");
+  if (!direction) return result;
+  auto named = [&](const std::string& text) {
+    result.vertical = result.vertical || text == "vertical";
+    result.horizontal = result.horizontal || text == "horizontal";
+  };
+  if (direction->string()) {
+    named(*direction->string());
+  } else {
+    if (const JsonNode* azimuth = direction->member("azimuth")) result.azimuth = azimuth->number();
+    for (const char* key : {"kind", "name", "label"})
+      if (const JsonNode* label = direction->member(key); label && label->string())
+        named(*label->string());
+    if (const JsonNode* dip = direction->member("dip"); dip && dip->number()) {
+      if (std::abs(*dip->number() - 90) < 1e-9) result.vertical = true;
+      result.level = std::abs(*dip->number()) < 1e-9;
+    }
+  }
+  if (result.vertical || result.horizontal) result.level = false;
+  return result;
 }
 
 SpatialMarkovModel fitLayout(const JsonNode& root, std::string_view name) {
@@ -85,30 +122,45 @@ SpatialMarkovModel fitLayout(const JsonNode& root, std::string_view name) {
   const std::string ratesKey = perUnit ? "rate_matrix_per_unit" : "rate_matrix";
   const JsonNode* east = nullptr;
   const JsonNode* north = nullptr;
+  const JsonNode* horizontal = nullptr;
+  const JsonNode* vertical = nullptr;
   std::string azimuths;
   for (const JsonNode* fit : fits) {
-    const JsonNode* direction = fit->member("direction");
-    const JsonNode* azimuth = direction ? direction->member("azimuth") : nullptr;
-    if (!azimuth || !azimuth->number()) {
+    const FitDirection direction = fitDirectionOf(*fit);
+    if (direction.vertical) {
+      if (!vertical) vertical = fit;
+      continue;
+    }
+    if (direction.horizontal) {
+      if (!horizontal) horizontal = fit;
+      continue;
+    }
+    if (!direction.azimuth) {
       if (fits.size() > 1) refuseText(name, "a fit without a direction's azimuth");
       continue;
     }
-    azimuths += (azimuths.empty() ? "" : ", ") + std::to_string(*azimuth->number());
-    if (sameAzimuth(*azimuth->number(), 90) && !east) east = fit;
-    if (sameAzimuth(*azimuth->number(), 0) && !north) north = fit;
+    azimuths += (azimuths.empty() ? "" : ", ") + std::to_string(*direction.azimuth);
+    if (!direction.level) continue;
+    if (sameAzimuth(*direction.azimuth, 90) && !east) east = fit;
+    if (sameAzimuth(*direction.azimuth, 0) && !north) north = fit;
   }
+  if (!(east && north) && horizontal) east = north = horizontal;
   std::vector<std::vector<double>> axes;
   const JsonNode* first = fits.front();
   if (fits.size() == 1) {
     axes.push_back(matrixOf(first->member(ratesKey), name, ratesKey));
   } else if (east && north) {
-    axes.push_back(matrixOf(east->member(ratesKey), name, "the east fit's " + ratesKey));
-    axes.push_back(matrixOf(north->member(ratesKey), name, "the north fit's " + ratesKey));
+    const char* eastName = east == horizontal ? "the horizontal fit's " : "the east fit's ";
+    const char* northName = north == horizontal ? "the horizontal fit's " : "the north fit's ";
+    axes.push_back(matrixOf(east->member(ratesKey), name, eastName + ratesKey));
+    axes.push_back(matrixOf(north->member(ratesKey), name, northName + ratesKey));
+    if (vertical)
+      axes.push_back(matrixOf(vertical->member(ratesKey), name, "the vertical fit's " + ratesKey));
     first = east;
   } else {
     refuseText(name,
                "fits of several directions need one at azimuth 90 (east) and one at 0 "
-               "(north); the azimuths are " +
+               "(north), or a horizontal one; the azimuths are " +
                    azimuths);
   }
   std::vector<double> proportions;
@@ -186,13 +238,18 @@ std::string SpatialMarkovModel::toJson() const {
     appendMatrix(out, axisRates_[0], classCount_, "             ");
     out += ",\n    \"north\": ";
     appendMatrix(out, axisRates_[1], classCount_, "              ");
+    if (axisCount() == 3) {
+      out += ",\n    \"vertical\": ";
+      appendMatrix(out, axisRates_[2], classCount_, "                 ");
+    }
     out += "\n  }";
   }
   out += ",\n  \"mean_lengths\": {";
-  const char* names[] = {"east", "north"};
-  for (int a = 0; a < kLargestAxisCount; ++a) {
+  // The mean lengths of every axis the model has; an isotropic model names east and north.
+  const int namedAxes = axisCount() == 3 ? 3 : 2;
+  for (int a = 0; a < namedAxes; ++a) {
     out += a ? ", \"" : "\"";
-    out += names[a];
+    out += principalAxisName(static_cast<PrincipalAxis>(a));
     out += "\": [";
     for (int k = 1; k <= classCount_; ++k) {
       if (k > 1) out += ", ";
@@ -231,10 +288,25 @@ SpatialMarkovModel SpatialMarkovModel::fromFits(
   };
   const MarkovChainModel* east = nullptr;
   const MarkovChainModel* north = nullptr;
+  const MarkovChainModel* horizontal = nullptr;
+  const MarkovChainModel* vertical = nullptr;
   for (const auto& [direction, chain] : fits) {
+    const bool steep =
+        direction.kind == DirectionKind::vertical ||
+        (direction.kind == DirectionKind::cone && std::abs(direction.dip - 90) < 1e-9);
+    if (steep) {
+      if (!vertical) vertical = &chain;
+      continue;
+    }
+    if (direction.kind == DirectionKind::horizontal) {
+      if (!horizontal) horizontal = &chain;
+      continue;
+    }
+    if (direction.kind == DirectionKind::cone && std::abs(direction.dip) >= 1e-9) continue;
     if (sameAzimuth(direction.azimuth, 90) && !east) east = &chain;
     if (sameAzimuth(direction.azimuth, 0) && !north) north = &chain;
   }
+  if (!(east && north) && horizontal) east = north = horizontal;
   std::vector<std::vector<double>> axes;
   const MarkovChainModel* first = &fits.front().second;
   if (fits.size() == 1) {
@@ -242,11 +314,12 @@ SpatialMarkovModel SpatialMarkovModel::fromFits(
   } else if (east && north) {
     axes.push_back(ratesOf(*east));
     axes.push_back(ratesOf(*north));
+    if (vertical) axes.push_back(ratesOf(*vertical));
     first = east;
   } else {
     refuseText("fits",
                "fits of several directions need one at azimuth 90 (east) and one at 0 "
-               "(north)");
+               "(north), or a horizontal one");
   }
   if (proportions.empty())
     for (int k = 1; k <= first->classCount(); ++k)

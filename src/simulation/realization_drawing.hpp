@@ -12,27 +12,30 @@
 namespace vesculan {
 
 struct RealizationGrid {
-  int columns = 0;
+  int layers = 1;
   int rows = 0;
-  // columns * rows: 0 for unknown (or outside the mask), else the class.
+  int columns = 0;
+  // layers * rows * columns: 0 for unknown (or outside the mask), else the class.
   std::span<const uint8_t> known;
-  // columns * rows: the cells to draw (inside the mask, not known).
+  // layers * rows * columns: the cells to draw (inside the mask, not known).
   std::span<const uint8_t> toDraw;
-  // The path's coarsest lattice takes every 2^coarsestLevel-th row and column.
-  int coarsestLevel = 0;
-  // columns * rows, or empty: the cells to draw first, next to the known ones.
+  // The path's coarsest lattice takes every 2^levelAcross-th row and column and every
+  // 2^levelDown-th layer; the finer lattices halve the spacings until they reach 1.
+  int levelAcross = 0;
+  int levelDown = 0;
+  // layers * rows * columns, or empty: the cells to draw first, next to the known ones.
   std::span<const uint8_t> besideKnown;
 };
 
-// The coarsest lattice level for a model whose proportion-weighted mean length is
-// meanLengthInCells along the axis where it is shortest: a spacing of at most that length.
+// The coarsest lattice level along axes whose proportion-weighted mean length is
+// meanLengthInCells (along the axis where it is shortest): a spacing of at most that length.
 int coarsestLatticeLevel(double meanLengthInCells);
 
-// The cells to draw within reach cells of a known cell along a row or a column; empty when
-// no cell is known.
+// The cells to draw within reach cells of a known cell along a row, a column or a line down
+// the layers; empty when no cell is known.
 std::vector<uint8_t> cellsBesideKnown(std::span<const uint8_t> known,
-                                      std::span<const uint8_t> toDraw, int columns, int rows,
-                                      int reach);
+                                      std::span<const uint8_t> toDraw, int layers, int rows,
+                                      int columns, int reach);
 
 // How far the drawing has come and whether it is to stop: cells drawn, added every so
 // many cells, and a flag the drawing checks as often.
@@ -41,8 +44,8 @@ struct DrawingControl {
   std::atomic<bool> stop{false};
 };
 
-// Draws realization `stream` of seed into out (columns * rows classes, 0 outside the
-// mask). Returns false when control.stop was set before it finished.
+// Draws realization `stream` of seed into out (one class per cell, 0 outside the mask).
+// Returns false when control.stop was set before it finished.
 bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& grid, uint64_t seed,
                      uint64_t stream, DrawingControl& control, std::span<uint8_t> out);
 

@@ -27,35 +27,75 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
   throw makeError(Failure::argumentOutOfRange, "simulate: " + detail);
 }
 
-std::string cellName(size_t cell, int columns) {
-  return "column " + std::to_string(cell % columns + 1) + ", row " +
-         std::to_string(cell / columns + 1);
+std::string cellName(size_t cell, const SimulationShape& shape) {
+  const size_t layerCells = static_cast<size_t>(shape.rows) * shape.columns;
+  const size_t inLayer = cell % layerCells;
+  std::string name = "column " + std::to_string(inLayer % shape.columns + 1) + ", row " +
+                     std::to_string(inLayer / shape.columns + 1);
+  if (shape.layers > 1) name += ", layer " + std::to_string(cell / layerCells + 1);
+  return name;
+}
+
+bool sideInRange(int side) { return side >= 1 && side <= kLargestGridSide; }
+
+// The proportion-weighted mean length along an axis, in steps of the given length.
+double weightedMeanLength(const SpatialMarkovModel& model, PrincipalAxis axis, double step) {
+  double weighted = 0;
+  for (int k = 1; k <= model.classCount(); ++k)
+    weighted += model.proportions()[k - 1] * model.meanLength(axis, k);
+  return weighted / step;
 }
 
 }  // namespace
 
-std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int rows,
+std::vector<int32_t> simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
                               const SimulationOptions& options) {
-  if (columns < 1 || rows < 1 || options.realizations < 1) {
-    simulate(model, columns, rows, options, {});  // refuses the arguments
+  if (!sideInRange(shape.layers) || !sideInRange(shape.rows) || !sideInRange(shape.columns) ||
+      options.realizations < 1) {
+    simulate(model, shape, options, {});  // refuses the arguments
     return {};
   }
-  std::vector<int32_t> drawn(static_cast<size_t>(columns) * rows * options.realizations);
-  simulate(model, columns, rows, options, drawn);
+  const size_t cellCount = static_cast<size_t>(shape.layers) * shape.rows * shape.columns;
+  if (cellCount > (size_t{1} << 40) / static_cast<size_t>(options.realizations)) {
+    simulate(model, shape, options, {});  // refuses the size
+    return {};
+  }
+  std::vector<int32_t> drawn(cellCount * static_cast<size_t>(options.realizations));
+  simulate(model, shape, options, drawn);
   return drawn;
+}
+
+std::vector<int32_t> simulate(const SpatialMarkovModel& model, int columns, int rows,
+                              const SimulationOptions& options) {
+  return simulate(model, SimulationShape{1, rows, columns}, options);
 }
 
 void simulate(const SpatialMarkovModel& model, int columns, int rows,
               const SimulationOptions& options, std::span<int32_t> drawn) {
-  if (columns < 1 || rows < 1 || columns > kLargestGridSide || rows > kLargestGridSide)
-    throw makeError(Failure::gridOutOfRange, "simulate: a grid of " + std::to_string(columns) +
-                                                 " x " + std::to_string(rows) + " cells");
+  simulate(model, SimulationShape{1, rows, columns}, options, drawn);
+}
+
+void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
+              const SimulationOptions& options, std::span<int32_t> drawn) {
+  const int layers = shape.layers;
+  const int rows = shape.rows;
+  const int columns = shape.columns;
+  if (!sideInRange(layers) || !sideInRange(rows) || !sideInRange(columns))
+    throw makeError(Failure::gridOutOfRange,
+                    "simulate: a grid of " + std::to_string(columns) + " x " +
+                        std::to_string(rows) + " cells" +
+                        (layers != 1 ? " x " + std::to_string(layers) + " layers" : ""));
   if (!(options.cellWidth > 0 && std::isfinite(options.cellWidth) && options.cellHeight > 0 &&
-        std::isfinite(options.cellHeight)))
+        std::isfinite(options.cellHeight) && options.layerThickness > 0 &&
+        std::isfinite(options.layerThickness)))
     refuse("the cell sides must be positive");
   if (options.realizations < 1) refuse("at least one realization");
   if (options.threads < 0) refuse("a thread count below 0");
-  const size_t cellCount = static_cast<size_t>(columns) * rows;
+  if (layers > 1 && !model.knowsVertical())
+    refuse("a model of east and north rates alone cannot draw a grid of " +
+           std::to_string(layers) + " layers: it needs vertical rates (or one matrix for every "
+           "direction)");
+  const size_t cellCount = static_cast<size_t>(layers) * rows * columns;
   if (!options.conditioning.empty() && options.conditioning.size() != cellCount)
     refuse("the conditioning has " + std::to_string(options.conditioning.size()) +
            " cells, the grid " + std::to_string(cellCount));
@@ -77,30 +117,40 @@ void simulate(const SpatialMarkovModel& model, int columns, int rows,
     const int32_t code = options.conditioning.empty() ? 0 : options.conditioning[cell];
     if (holdsData(code)) {
       if (code < 1 || code > K)
-        refuse("conditioning code " + std::to_string(code) + " at " + cellName(cell, columns) +
+        refuse("conditioning code " + std::to_string(code) + " at " + cellName(cell, shape) +
                " is not a class of the model (1 to " + std::to_string(K) + ")");
-      if (!mapped) refuse("a conditioning cell outside the mask at " + cellName(cell, columns));
+      if (!mapped) refuse("a conditioning cell outside the mask at " + cellName(cell, shape));
       known[cell] = static_cast<uint8_t>(code);
     }
     toDraw[cell] = mapped && !holdsData(code);
     cellsPerRealization += toDraw[cell];
   }
 
-  const LagTransitionTables tables(model, options.cellWidth, options.cellHeight, columns - 1,
-                                   rows - 1);
-  double shortestLength = INFINITY;
-  const double sides[kLargestAxisCount] = {options.cellWidth, options.cellHeight};
-  for (int a = 0; a < kLargestAxisCount; ++a) {
-    double weighted = 0;
-    for (int k = 1; k <= K; ++k)
-      weighted += model.proportions()[k - 1] * model.meanLength(static_cast<PrincipalAxis>(a), k);
-    shortestLength = std::min(shortestLength, weighted / sides[a]);
-  }
-  const int coarsest = coarsestLatticeLevel(shortestLength);
+  const LagTransitionTables tables(
+      model, TableReach{options.cellWidth, options.cellHeight, options.layerThickness,
+                        columns - 1, rows - 1, layers - 1});
+  // The lattices' spacings: at most the shortest proportion-weighted mean length across (east
+  // or north) and down.
+  const double across =
+      std::min(weightedMeanLength(model, PrincipalAxis::east, options.cellWidth),
+               weightedMeanLength(model, PrincipalAxis::north, options.cellHeight));
+  const int levelDown =
+      layers > 1
+          ? coarsestLatticeLevel(
+                weightedMeanLength(model, PrincipalAxis::vertical, options.layerThickness))
+          : 0;
   // The cells next to known ones are drawn first, each from its known neighbour before
   // cells drawn without regard to it stand around it.
-  const std::vector<uint8_t> besideKnown = cellsBesideKnown(known, toDraw, columns, rows, 1);
-  const RealizationGrid grid{columns, rows, known, toDraw, coarsest, besideKnown};
+  const std::vector<uint8_t> besideKnown =
+      cellsBesideKnown(known, toDraw, layers, rows, columns, 1);
+  const RealizationGrid grid{.layers = layers,
+                             .rows = rows,
+                             .columns = columns,
+                             .known = known,
+                             .toDraw = toDraw,
+                             .levelAcross = coarsestLatticeLevel(across),
+                             .levelDown = levelDown,
+                             .besideKnown = besideKnown};
   const int threads =
       std::min(options.threads > 0 ? options.threads : usableCoreCount(), options.realizations);
   DrawingControl control;

@@ -15,7 +15,7 @@ namespace {
 
 const char* axisName(int axis, int axisCount) {
   if (axisCount == 1) return "isotropic";
-  return axis == 0 ? "east" : "north";
+  return principalAxisName(static_cast<PrincipalAxis>(axis));
 }
 
 [[noreturn]] void refuseModel(const std::string& detail) {
@@ -104,11 +104,20 @@ void checkStationary(const std::vector<double>& rates, const std::vector<double>
 
 const char* rateUnitName(RateUnit unit) { return unit == RateUnit::cell ? "cell" : "map_unit"; }
 
+const char* principalAxisName(PrincipalAxis axis) {
+  switch (axis) {
+    case PrincipalAxis::east: return "east";
+    case PrincipalAxis::north: return "north";
+    case PrincipalAxis::vertical: return "vertical";
+  }
+  return "?";
+}
+
 SpatialMarkovModel::SpatialMarkovModel(std::vector<std::vector<double>> axisRates,
                                        std::vector<double> proportions, RateUnit unit)
     : axisRates_(std::move(axisRates)), proportions_(std::move(proportions)), unit_(unit) {
   if (axisRates_.empty() || static_cast<int>(axisRates_.size()) > kLargestAxisCount)
-    refuseModel("one rate matrix or one per axis (east, north) expected, not " +
+    refuseModel("one rate matrix or one per axis (east, north[, vertical]) expected, not " +
                 std::to_string(axisRates_.size()));
   const size_t entries = axisRates_[0].size();
   classCount_ = static_cast<int>(std::lround(std::sqrt(static_cast<double>(entries))));
@@ -139,7 +148,11 @@ SpatialMarkovModel::SpatialMarkovModel(std::vector<std::vector<double>> axisRate
 
 std::span<const double> SpatialMarkovModel::axisRates(PrincipalAxis axis) const {
   const auto index = static_cast<size_t>(axis);
-  return axisRates_[std::min(index, axisRates_.size() - 1)];
+  if (isotropic()) return axisRates_[0];
+  if (index >= axisRates_.size())
+    refuseModel(std::string("a model of east and north rates has no ") +
+                principalAxisName(axis) + " rates");
+  return axisRates_[index];
 }
 
 double SpatialMarkovModel::meanLength(PrincipalAxis axis, int classCode) const {
@@ -163,16 +176,15 @@ std::vector<double> SpatialMarkovModel::adjoint(std::span<const double> rates) c
 }
 
 std::vector<double> SpatialMarkovModel::ratesAlong(std::span<const double> cosines) const {
-  if (static_cast<int>(cosines.size()) != kLargestAxisCount)
-    refuseModel("a direction needs " + std::to_string(kLargestAxisCount) + " cosines, not " +
-                std::to_string(cosines.size()));
+  if (cosines.size() != 2 && cosines.size() != 3)
+    refuseModel("a direction needs 2 or 3 cosines, not " + std::to_string(cosines.size()));
   double length = 0;
   for (double c : cosines) length += c * c;
   length = std::sqrt(length);
   if (!(length > 0) || !std::isfinite(length)) refuseModel("a direction of zero length");
   const size_t K = static_cast<size_t>(classCount_);
   std::vector<double> squares(K * K, 0.0);
-  for (int a = 0; a < kLargestAxisCount; ++a) {
+  for (size_t a = 0; a < cosines.size(); ++a) {
     const double cosine = cosines[a] / length;
     if (cosine == 0) continue;
     const std::span<const double> axis = axisRates(static_cast<PrincipalAxis>(a));

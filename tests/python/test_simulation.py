@@ -36,7 +36,8 @@ def test_a_model_knows_its_axes_and_proportions():
     ([[1, -1], [1, -1]], None, "r_12 = -1 is negative"),
     ([[-1, 1], [1, -1]], [0.8, 0.2], "not a stationary vector"),
     ({"east": [[-1, 1], [1, -1]]}, None, "'east' and 'north'"),
-    ({"east": EAST, "north": EAST, "vertical": EAST}, None, "3-D"),
+    ({"east": EAST, "north": EAST, "up": EAST}, None, "'east' and 'north'"),
+    ({"east": EAST, "north": EAST, "vertical": [[-1, 2], [1, -1]]}, None, "vertical"),
     ([[1, 2, 3]], None, "square"),
 ])
 def test_invalid_models_are_refused_naming_what_is_wrong(rates, proportions, named):
@@ -117,3 +118,72 @@ def test_ctrl_c_stops_the_drawing_within_a_second():
         vesculan.simulate(model(), (2000, 2000), realizations=64, threads=2)
     timer.join()
     assert time.monotonic() - started < 0.3 + 1.0
+
+
+DOWN = 1.5 * EAST
+
+
+def layered_model():
+    return vesculan.markov_model({"east": EAST, "north": 2 * EAST, "vertical": DOWN})
+
+
+def test_a_model_with_vertical_rates_knows_them_and_keeps_them_in_json(tmp_path):
+    spatial = layered_model()
+    assert set(spatial.rates) == {"east", "north", "vertical"}
+    assert set(model().rates) == {"east", "north"}
+    np.testing.assert_allclose(spatial.mean_lengths["vertical"], [4 / 1.5, 1 / 0.45, 4 / 1.5])
+    np.testing.assert_allclose(spatial.rates_along(0, 0, 2), DOWN, atol=1e-15)
+    np.testing.assert_allclose(spatial.transition_probabilities(0, 0, 1, vertical=1).sum(axis=1),
+                               1)
+    spatial.to_json(tmp_path / "model.json")
+    back = vesculan.read_markov_model(tmp_path / "model.json")
+    np.testing.assert_array_equal(back.rates["vertical"], spatial.rates["vertical"])
+    with pytest.raises(vesculan.Error, match="no vertical rates"):
+        model().rates_along(0, 0, 1)
+
+
+def test_a_model_from_fits_takes_the_vertical_fit():
+    fits = [(90, vesculan.markov_model(EAST)), (0, vesculan.markov_model(2 * EAST)),
+            ("vertical", vesculan.markov_model(DOWN))]
+
+    class Fit:
+        def __init__(self, spatial):
+            self.rate_matrix = spatial.rates["east"]
+            self.proportions = spatial.proportions
+    spatial = vesculan.markov_model_from_fits([(direction, Fit(each)) for direction, each in fits])
+    np.testing.assert_allclose(spatial.rates["vertical"], DOWN)
+    np.testing.assert_allclose(spatial.rates["north"], 2 * EAST)
+    both = vesculan.markov_model_from_fits([("horizontal", Fit(fits[0][1])),
+                                            (vesculan.Direction(0, 90, 5), Fit(fits[2][1]))])
+    np.testing.assert_allclose(both.rates["north"], EAST)
+    np.testing.assert_allclose(both.rates["vertical"], DOWN)
+
+
+def test_3d_realizations_keep_mask_and_conditioning_and_follow_the_seed():
+    shape = (6, 20, 25)
+    mask = np.ones(shape, bool)
+    mask[2:4, 5:10, 5:10] = False
+    conditioning = np.zeros(shape, np.int32)
+    conditioning[:, ::5, 20] = 3
+    drawn = vesculan.simulate(layered_model(), shape, spacing=(0.5, 1, 1),
+                              conditioning=conditioning, mask=mask, realizations=3, seed=4,
+                              threads=1)
+    assert drawn.shape == (3, 6, 20, 25) and drawn.dtype == np.int32
+    assert np.all(drawn[:, ~mask] == 0)
+    assert np.all((drawn[:, mask] >= 1) & (drawn[:, mask] <= 3))
+    assert np.all(drawn[:, conditioning == 3] == 3)
+    again = vesculan.simulate(layered_model(), shape, spacing=(0.5, 1, 1),
+                              conditioning=conditioning, mask=mask, realizations=3, seed=4,
+                              threads=8)
+    np.testing.assert_array_equal(again, drawn)
+    frequencies, most_frequent = vesculan.class_frequencies(drawn, 3)
+    assert frequencies.shape == (3, 6, 20, 25) and most_frequent.shape == shape
+
+
+def test_3d_grids_need_vertical_rates_or_an_isotropic_model():
+    with pytest.raises(ValueError, match="vertical rates"):
+        vesculan.simulate(model(), (3, 10, 10))
+    assert vesculan.simulate(vesculan.markov_model(EAST), (3, 10, 10)).shape == (1, 3, 10, 10)
+    assert vesculan.simulate(model(), (1, 10, 10)).shape == (1, 1, 10, 10)
+    with pytest.raises(ValueError, match="dz, dy, dx"):
+        vesculan.simulate(layered_model(), (3, 10, 10), spacing=(1, 1))

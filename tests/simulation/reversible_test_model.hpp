@@ -1,7 +1,7 @@
 #pragma once
 // The model the simulation's figures are stated for: 4 classes, proportions
 // (0.3, 0.2, 0.35, 0.15), reversible, east mean lengths (8, 4, 12, 6) cells and north rates
-// twice the east ones.
+// twice the east ones; for 3-D grids the same with vertical rates 1.5 times the east ones.
 
 #include <cmath>
 #include <vector>
@@ -43,6 +43,17 @@ inline SpatialMarkovModel testModel() {
   std::vector<double> north = east;
   for (double& rate : north) rate *= 2;
   return SpatialMarkovModel({east, north}, kTestProportions, RateUnit::cell);
+}
+
+inline constexpr double kTestVerticalFactor = 1.5;
+
+inline SpatialMarkovModel layeredTestModel() {
+  std::vector<double> east = reversibleRates(kTestProportions, kTestEastLengths);
+  std::vector<double> north = east;
+  for (double& rate : north) rate *= 2;
+  std::vector<double> vertical = east;
+  for (double& rate : vertical) rate *= kTestVerticalFactor;
+  return SpatialMarkovModel({east, north, vertical}, kTestProportions, RateUnit::cell);
 }
 
 }  // namespace vesculan::testing
