@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "cli_failure.hpp"
+#include "interrupt_request.hpp"
 #include "json_writer.hpp"
+#include "vesculan/threads.hpp"
 #include "vesculan/tidy_csv.hpp"
 
 namespace vesculan::cli {
@@ -181,8 +184,23 @@ std::string formatSummaryText(const RunFacts& facts) {
   text += "\nWritten to " + facts.folder + ":";
   for (const std::string& file : facts.files) text += " " + file;
   text += "\n";
-  if (facts.classes != nullptr) text += "\n" + formatClassSummary(*facts.classes);
+  if (facts.classes != nullptr) {
+    text += "\n";
+    text += formatClassSummary(*facts.classes);
+  }
   return text;
+}
+
+void placeOutputsWithSummary(OutputStaging& staging, RunFacts& facts, int threads,
+                             std::chrono::steady_clock::time_point start) {
+  facts.files = staging.written();
+  facts.files.push_back("summary.json");
+  facts.threads = threads > 0 ? threads : usableCoreCount();
+  facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  staging.writeOutput("summary.json", formatSummaryJson(facts));
+  if (platform::interruptRequested()) throw Interrupted();
+  // From here on the outputs go in place whatever comes; summary.json last.
+  staging.putInPlace(facts.files);
 }
 
 }  // namespace vesculan::cli

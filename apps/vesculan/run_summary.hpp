@@ -3,12 +3,14 @@
 // short summary on standard output.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "loaded_map.hpp"
+#include "output_staging.hpp"
 #include "vesculan/class_summary.hpp"
 #include "vesculan/transiograms.hpp"
 
@@ -53,5 +55,12 @@ std::string formatSummaryJson(const RunFacts& facts);
 // A few lines for a person: the grid, its classes, the valid cells, the lags, the files; then
 // the class table.
 std::string formatSummaryText(const RunFacts& facts);
+
+// The end of a run's outputs: summary.json of facts, whose files are every output staged so
+// far and summary.json itself, then every output put in place, summary.json last. threads as
+// asked (0: every usable core), start when the run began. Throws Interrupted for a Ctrl-C
+// that came before the outputs went in place.
+void placeOutputsWithSummary(OutputStaging& staging, RunFacts& facts, int threads,
+                             std::chrono::steady_clock::time_point start);
 
 }  // namespace vesculan::cli

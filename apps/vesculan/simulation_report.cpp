@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vesculan/class_summary.hpp"
+
 namespace vesculan::cli {
 namespace {
 
@@ -13,10 +15,8 @@ std::string formatted(const char* format, double value) {
   return text;
 }
 
-// Three significant digits, whole numbers from 100 on (no exponent).
 std::string lengthText(double value) {
-  if (!std::isfinite(value)) return "-";
-  return formatted(std::abs(value) >= 100 ? "%.0f" : "%.3g", value);
+  return std::isfinite(value) ? meanLengthText(value) : std::string("-");
 }
 
 std::string lengthText(const std::optional<double>& value) {

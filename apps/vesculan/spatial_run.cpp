@@ -437,14 +437,7 @@ void runSpatialTransiograms(const TransiogramsArguments& arguments, const std::s
   facts.classes = &classes;
   facts.spatial = &extent;
   facts.folder = folder;
-  facts.files = staging.written();
-  facts.files.push_back("summary.json");
-  facts.threads = arguments.threads > 0 ? arguments.threads : usableCoreCount();
-  facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  staging.writeOutput("summary.json", formatSummaryJson(facts));
-  stopIfInterrupted();
-  // From here on the outputs go in place whatever comes; summary.json last.
-  staging.putInPlace(facts.files);
+  placeOutputsWithSummary(staging, facts, arguments.threads, start);
   std::string text = arguments.input + ": " + input.what + ", " +
                      std::to_string(input.classCount) + " classes; the transiograms are in " +
                      folder + "\n";

@@ -306,14 +306,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
                                               map.cellSize, map.unit.value_or(""));
   facts.classes = &classes;
   facts.folder = folder;
-  facts.files = staging.written();
-  facts.files.push_back("summary.json");
-  facts.threads = arguments.threads > 0 ? arguments.threads : usableCoreCount();
-  facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  staging.writeOutput("summary.json", formatSummaryJson(facts));
-  stopIfInterrupted();
-  // From here on the outputs go in place whatever comes; summary.json last.
-  staging.putInPlace(facts.files);
+  placeOutputsWithSummary(staging, facts, arguments.threads, start);
   parents.keep();
   writeStandardOutput(formatSummaryText(facts));
 }

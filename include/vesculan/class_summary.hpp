@@ -53,4 +53,8 @@ ClassSummary classSummaryOf(const Transiograms& result,
 // with a newline.
 std::string formatClassSummary(const ClassSummary& summary);
 
+// A mean length as the class tables show it: three significant digits, whole numbers from 100
+// on, never an exponent.
+std::string meanLengthText(double length);
+
 }  // namespace vesculan

@@ -21,15 +21,10 @@ std::string formatted(const char* format, double value) {
   return text;
 }
 
-// Three significant digits, and whole numbers from 100 on (no exponent).
-std::string lengthNumber(double value) {
-  return formatted(std::abs(value) >= 100 ? "%.0f" : "%.3g", value);
-}
-
 std::string lengthText(double cells, const ClassSummary& summary) {
-  std::string text = lengthNumber(cells);
+  std::string text = meanLengthText(cells);
   if (summary.cellSize) {
-    text += " (" + lengthNumber(cells * *summary.cellSize);
+    text += " (" + meanLengthText(cells * *summary.cellSize);
     if (!summary.unit.empty()) text += " " + summary.unit;
     text += ")";
   }
@@ -146,6 +141,10 @@ std::string formatClassSummary(const ClassSummary& summary) {
     leftAligned.erase(leftAligned.begin() + 1);
   }
   return table.text(leftAligned);
+}
+
+std::string meanLengthText(double length) {
+  return formatted(std::abs(length) >= 100 ? "%.0f" : "%.3g", length);
 }
 
 }  // namespace vesculan
