@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "cli_failure.hpp"
+
 namespace vesculan::platform {
 namespace {
 
@@ -26,3 +28,11 @@ void installInterruptHandler() noexcept {
 bool interruptRequested() noexcept { return interrupted.load(std::memory_order_relaxed); }
 
 }  // namespace vesculan::platform
+
+namespace vesculan::cli {
+
+void stopIfInterrupted() {
+  if (platform::interruptRequested()) throw Interrupted();
+}
+
+}  // namespace vesculan::cli

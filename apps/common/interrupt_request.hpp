@@ -12,3 +12,11 @@ void installInterruptHandler() noexcept;
 bool interruptRequested() noexcept;
 
 }  // namespace vesculan::platform
+
+namespace vesculan::cli {
+
+// Throws Interrupted (cli_failure.hpp) once an interrupt has arrived: called where a command
+// may stop cleanly.
+void stopIfInterrupted();
+
+}  // namespace vesculan::cli

@@ -198,7 +198,7 @@ void placeOutputsWithSummary(OutputStaging& staging, RunFacts& facts, int thread
   facts.threads = threads > 0 ? threads : usableCoreCount();
   facts.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   staging.writeOutput("summary.json", formatSummaryJson(facts));
-  if (platform::interruptRequested()) throw Interrupted();
+  stopIfInterrupted();
   // From here on the outputs go in place whatever comes; summary.json last.
   staging.putInPlace(facts.files);
 }

@@ -38,9 +38,6 @@ const std::vector<std::string> kSimulationOutputs = {"realizations.tif", "freque
 // The largest lag of the transiograms measured on each realization.
 constexpr int kLargestMeasuredLag = 64;
 
-void stopIfInterrupted() {
-  if (platform::interruptRequested()) throw Interrupted();
-}
 
 // A map's cells as the simulation takes them: codes with 0 for no data, and where it lies.
 struct MapCells {

@@ -18,6 +18,7 @@
 #include "model_fit_output.hpp"
 #include "output_staging.hpp"
 #include "point_table.hpp"
+#include "result_outputs.hpp"
 #include "run_summary.hpp"
 #include "standard_output.hpp"
 #include "vesculan/class_summary.hpp"
@@ -27,15 +28,10 @@
 #ifdef VESCULAN_READS_RASTERS
 #include "vesculan/raster.hpp"
 #endif
-#include "vesculan/tidy_csv.hpp"
 #include "vesculan/threads.hpp"
 
 namespace vesculan::cli {
 namespace {
-
-void stopIfInterrupted() {
-  if (platform::interruptRequested()) throw Interrupted();
-}
 
 std::vector<std::string> commaParts(const std::string& text) {
   std::vector<std::string> parts;
@@ -413,19 +409,7 @@ void runSpatialTransiograms(const TransiogramsArguments& arguments, const std::s
   const Transiograms result = countInput(input, arguments);
   stopIfInterrupted();
   const LoadedMap map = mapOf(input, arguments, spacing);
-  std::string table;
-  writeTidyCsvTo(result, map.cellSize, [&](std::string_view bytes) { table.append(bytes); });
-  staging.writeOutput("transiograms.csv", table);
-  stopIfInterrupted();
-  ModelFits fits;
-  if (arguments.fitModel) {
-    fits = writeModelFits(staging, result, *arguments.fitModel, map);
-    stopIfInterrupted();
-  }
-  writeFigure(staging, result, map, arguments.input, arguments.figure, fits.curves);
-  stopIfInterrupted();
-  writeDirectionFigures(staging, result, map, arguments.input, arguments.figure, fits.curves);
-  stopIfInterrupted();
+  const ModelFits fits = writeResultOutputs(staging, result, map, arguments);
 
   const SpatialExtent extent = extentOf(input, arguments, spacing);
   const ClassSummary classes = classSummaryOf(result, classNamesOf(map), fits.chains,

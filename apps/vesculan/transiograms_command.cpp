@@ -14,16 +14,15 @@
 #include "earlier_outputs.hpp"
 #include "figure_output.hpp"
 #include "loaded_map.hpp"
-#include "vesculan/tidy_csv.hpp"
 #include "output_staging.hpp"
 #include "folder_operations.hpp"
 #include "interrupt_request.hpp"
 #include "vesculan/files.hpp"
 #include "vesculan/threads.hpp"
+#include "result_outputs.hpp"
 #include "result_slicing.hpp"
 #include "standard_output.hpp"
 #include "streamed_input.hpp"
-#include "model_fit_output.hpp"
 #include "run_summary.hpp"
 #include "spatial_run.hpp"
 #include "vesculan/class_summary.hpp"
@@ -32,10 +31,6 @@
 
 namespace vesculan::cli {
 namespace {
-
-void stopIfInterrupted() {
-  if (platform::interruptRequested()) throw Interrupted();
-}
 
 // What is counted: the requested directions (and the whole circle for the result files),
 // up to the larger of the requested and the result files' lags.
@@ -128,23 +123,6 @@ Transiograms count(const Grid& grid, const TransiogramsArguments& arguments,
     throw CliFailure(std::string("cannot count the transiograms: ") + error.what());
   }
   return std::move(*result);
-}
-
-void writeTidyCsv(OutputStaging& staging, const Transiograms& result,
-                  std::optional<double> cellSize) {
-  const std::string name = "transiograms.csv";
-  OutputFile file;
-  int error = file.create(staging.stagedPath(name));
-  if (error != 0) staging.failWriting(name, error);
-  writeTidyCsvTo(result, cellSize, [&](std::string_view bytes) {
-    if (error == 0) error = file.write(bytes);
-    if (error == 0 && platform::interruptRequested()) error = -1;
-  });
-  if (error == -1) throw Interrupted();
-  if (error == 0) error = file.finishWriting();
-  if (error == 0) error = file.replaceTarget();
-  if (error != 0) staging.failWriting(name, error);
-  staging.addWrittenOutput(name);
 }
 
 void writeResultFileSet(OutputStaging& staging, const Transiograms& result) {
@@ -277,17 +255,7 @@ void runTransiogramsCommand(const TransiogramsArguments& arguments) {
              : std::nullopt;
   const Transiograms& result = sliced ? *reportedSlice : counted;
 
-  writeTidyCsv(staging, result, map.cellSize);
-  stopIfInterrupted();
-  ModelFits fits;
-  if (arguments.fitModel) {
-    fits = writeModelFits(staging, result, *arguments.fitModel, map);
-    stopIfInterrupted();
-  }
-  writeFigure(staging, result, map, arguments.input, arguments.figure, fits.curves);
-  stopIfInterrupted();
-  writeDirectionFigures(staging, result, map, arguments.input, arguments.figure, fits.curves);
-  stopIfInterrupted();
+  const ModelFits fits = writeResultOutputs(staging, result, map, arguments);
   if (arguments.lagMapOffset) {
     writeLagMap(staging, map, arguments);
     stopIfInterrupted();
