@@ -199,7 +199,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   try {
     model.emplace(SpatialMarkovModel::readJson(arguments.model));
   } catch (const Error& error) {
-    throw CliFailure("cannot read the model '" + arguments.model + "': " + error.what());
+    throw CliFailure(std::string("cannot read the model: ") + error.what());
   }
   const int K = model->classCount();
 
