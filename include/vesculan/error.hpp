@@ -59,6 +59,8 @@ enum class ErrorCode : int32_t {
   figureFailed = 6615,             // the figure cannot be drawn
   rasterUnreadable = 6616,         // the raster cannot be read
   rasterValuesNotClasses = 6617,   // the raster's values cannot be class codes
+  modelInvalid = 6618,             // a spatial Markov model or its file is not valid
+  conditioningInvalid = 6619,      // the conditioning cannot be kept
   outOfMemory = 6700,              // not enough memory
   // The arithmetic faults: the number plus kArithmeticCodeOffset.
   invalidOperationFault = kArithmeticCodeOffset + 6101,  // floating-point error: invalid

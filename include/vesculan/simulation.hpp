@@ -66,7 +66,9 @@ struct SimulationOptions {
 // realizations x layers x rows x columns class codes, 0 outside the mask. Throws Error: a
 // grid side outside 1..kLargestGridSide, options out of range, a model of more classes than
 // kLargestClassCount, a grid of several layers for a model of east and north rates alone
-// (an isotropic model takes its one matrix along every axis), a cancelled drawing (6607).
+// (an isotropic model takes its one matrix along every axis), a cancelled drawing (6607);
+// conditioning that cannot be kept (a code that is no class of the model, a known cell
+// outside the mask, the wrong number of cells) is Error 6619 (conditioningInvalid).
 std::vector<int32_t> simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
                               const SimulationOptions& options);
 // The same into out, realizations x layers x rows x columns codes (which need not be

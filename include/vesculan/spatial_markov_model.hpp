@@ -42,7 +42,7 @@ class SpatialMarkovModel {
  public:
   // axisRates: one K x K rate matrix (isotropic), or one per axis: east and north, or east,
   // north and vertical; proportions: the stationary vector of the first axis's rates when
-  // empty. Refuses (Error 6609, naming
+  // empty. Refuses (Error 6618, modelInvalid, naming
   // the offending entries) a row not summing to 0 within 1e-9 max|r_ii|, a negative or
   // non-finite off-diagonal rate, and proportions that are not a stationary vector of every
   // axis's rates within 1e-6 max|r_ii|, that are negative or do not sum to 1.
@@ -61,7 +61,9 @@ class SpatialMarkovModel {
 
   // The model of a JSON text: this class's own layout (toJson) or a Markov fit file of the
   // command vesculan (one fit, or "fits" of several directions); name is the text's name in
-  // the messages. The per-unit rates of a fit file are taken where it has them.
+  // the messages. The per-unit rates of a fit file are taken where it has them. A text that
+  // is not such a model is refused with Error 6618 (modelInvalid); readJson refuses a file
+  // it cannot open or read with the file's error.
   static SpatialMarkovModel fromJson(std::string_view text, std::string_view name = "model");
   static SpatialMarkovModel readJson(const std::filesystem::path& path);
   std::string toJson() const;

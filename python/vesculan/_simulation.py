@@ -15,11 +15,13 @@ _UNITS = ("cell", "map_unit")
 
 
 def _value_errors(call):
-    """Runs call(); the library's argument refusals become ValueError."""
+    """Runs call(); the library's refusals of arguments, models and conditioning become
+    ValueError."""
     try:
         return call()
     except Error as failure:
-        if failure.code == ErrorCode.ARGUMENT_OUT_OF_RANGE:
+        if failure.code in (ErrorCode.ARGUMENT_OUT_OF_RANGE, ErrorCode.MODEL_INVALID,
+                            ErrorCode.CONDITIONING_INVALID):
             raise ValueError(failure.detail or str(failure)) from failure
         raise
 
@@ -252,9 +254,9 @@ def simulate(model, shape, *, spacing=None, conditioning=None, mask=None, realiz
     if threads is not None and (isinstance(threads, bool) or int(threads) != threads
                                 or threads < 1):
         raise ValueError("threads must be a whole number from 1, not %r" % (threads,))
-    return _count(progress, lambda callback: _core.simulate(
+    return _value_errors(lambda: _count(progress, lambda callback: _core.simulate(
         model, list(sides), list(steps), known, flags, int(realizations), int(seed),
-        float(correction), 0 if threads is None else int(threads), callback))
+        float(correction), 0 if threads is None else int(threads), callback)))
 
 
 def class_frequencies(realizations, class_count):

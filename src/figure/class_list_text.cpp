@@ -30,8 +30,11 @@ int32_t parseClassNumber(std::string_view text, std::string_view item, int32_t l
                           ? std::from_chars(digits.data(), digits.data() + digits.size(), value)
                           : std::from_chars_result{digits.data(), std::errc::invalid_argument};
   if (!allDigits || result.ec != std::errc() || value < 1 || value > largestClass) {
-    refuseList("\"" + std::string(item) + "\" is not a class from 1 to " +
-               std::to_string(largestClass));
+    std::string detail = "\"";
+    detail += item;
+    detail += "\" is not a class from 1 to ";
+    detail += std::to_string(largestClass);
+    refuseList(detail);
   }
   return value;
 }

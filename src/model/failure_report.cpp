@@ -86,6 +86,9 @@ constexpr CatalogueEntry kCatalogue[] = {
     {Failure::rasterUnreadable, VESCULAN_CODE(rasterUnreadable), "the raster cannot be read"},
     {Failure::rasterValuesNotClasses, VESCULAN_CODE(rasterValuesNotClasses),
      "the raster's values cannot be class codes"},
+    {Failure::modelInvalid, VESCULAN_CODE(modelInvalid), "the model is not valid"},
+    {Failure::conditioningInvalid, VESCULAN_CODE(conditioningInvalid),
+     "the conditioning cannot be kept"},
 };
 
 #undef VESCULAN_CODE

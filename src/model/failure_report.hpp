@@ -58,6 +58,8 @@ enum class Failure {
   figureFailed,
   rasterUnreadable,
   rasterValuesNotClasses,
+  modelInvalid,
+  conditioningInvalid,
 };
 
 // The error for a catalogue failure; fileName is kept for file operations only. detail, when

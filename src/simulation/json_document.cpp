@@ -22,7 +22,7 @@ class JsonNodeParser {
 
  private:
   [[noreturn]] void fail(const std::string& what) const {
-    throw makeError(Failure::argumentOutOfRange, std::string(name_) + ": not valid JSON at byte " +
+    throw makeError(Failure::modelInvalid, std::string(name_) + ": not valid JSON at byte " +
                                                      std::to_string(position_) + ": " + what);
   }
 

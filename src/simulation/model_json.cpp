@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kLargestModelFileBytes = 64u << 20;
 
 [[noreturn]] void refuseText(std::string_view name, const std::string& detail) {
-  throw makeError(Failure::argumentOutOfRange, std::string(name) + ": " + detail);
+  throw makeError(Failure::modelInvalid, std::string(name) + ": " + detail);
 }
 
 std::vector<double> numbersOf(const JsonNode* node, std::string_view name, const std::string& key) {

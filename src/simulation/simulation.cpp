@@ -27,6 +27,10 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
   throw makeError(Failure::argumentOutOfRange, "simulate: " + detail);
 }
 
+[[noreturn]] void refuseConditioning(const std::string& detail) {
+  throw makeError(Failure::conditioningInvalid, "simulate: " + detail);
+}
+
 std::string cellName(size_t cell, const SimulationShape& shape) {
   const size_t layerCells = static_cast<size_t>(shape.rows) * shape.columns;
   const size_t inLayer = cell % layerCells;
@@ -101,7 +105,7 @@ void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
            "direction)");
   const size_t cellCount = static_cast<size_t>(layers) * rows * columns;
   if (!options.conditioning.empty() && options.conditioning.size() != cellCount)
-    refuse("the conditioning has " + std::to_string(options.conditioning.size()) +
+    refuseConditioning("the conditioning has " + std::to_string(options.conditioning.size()) +
            " cells, the grid " + std::to_string(cellCount));
   if (!options.mask.empty() && options.mask.size() != cellCount)
     refuse("the mask has " + std::to_string(options.mask.size()) + " cells, the grid " +
@@ -121,9 +125,10 @@ void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
     const int32_t code = options.conditioning.empty() ? 0 : options.conditioning[cell];
     if (holdsData(code)) {
       if (code < 1 || code > K)
-        refuse("conditioning code " + std::to_string(code) + " at " + cellName(cell, shape) +
+        refuseConditioning("conditioning code " + std::to_string(code) + " at " + cellName(cell, shape) +
                " is not a class of the model (1 to " + std::to_string(K) + ")");
-      if (!mapped) refuse("a conditioning cell outside the mask at " + cellName(cell, shape));
+      if (!mapped)
+        refuseConditioning("a conditioning cell outside the mask at " + cellName(cell, shape));
       known[cell] = static_cast<uint8_t>(code);
     }
     toDraw[cell] = mapped && !holdsData(code);

@@ -19,7 +19,7 @@ const char* axisName(int axis, int axisCount) {
 }
 
 [[noreturn]] void refuseModel(const std::string& detail) {
-  throw makeError(Failure::argumentOutOfRange, "spatial Markov model: " + detail);
+  throw makeError(Failure::modelInvalid, "spatial Markov model: " + detail);
 }
 
 std::string entryName(const char* axis, int row, int column) {

@@ -10,7 +10,7 @@
 namespace vesculan {
 namespace {
 
-constexpr int kLastFailure = static_cast<int>(Failure::rasterValuesNotClasses);
+constexpr int kLastFailure = static_cast<int>(Failure::conditioningInvalid);
 
 TEST(FailureCatalogue, NumbersAreFourDigitsAndDistinctWithinAGroup) {
   for (int first = 0; first <= kLastFailure; ++first) {

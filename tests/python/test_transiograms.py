@@ -243,6 +243,7 @@ def test_error_codes_are_the_librarys_with_their_numbers():
     codes = vesculan.ErrorCode
     assert issubclass(codes, int)
     cases = [("CANCELLED", 6607), ("BEYOND_BUDGET", 6608), ("ARGUMENT_OUT_OF_RANGE", 6609),
+             ("MODEL_INVALID", 6618), ("CONDITIONING_INVALID", 6619),
              ("OPEN_NOT_FOUND", 6416), ("INVALID_INTEGER", 6101),
              ("INVALID_OPERATION_FAULT", 16101), ("DIVISION_BY_ZERO_FAULT", 16103),
              ("OVERFLOW_FAULT", 16104), ("OUT_OF_MEMORY", 6700)]

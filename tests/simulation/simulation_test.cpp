@@ -221,13 +221,19 @@ TEST(Simulation, RefusesConditioningItCannotKeep) {
     simulate(model, 4, 3, options);
     ADD_FAILURE() << "accepted code 7";
   } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::conditioningInvalid);
     EXPECT_THAT(error.what(), HasSubstr("code 7 at column 2, row 2"));
   }
   conditioning[5] = 2;
   std::vector<uint8_t> mask(12, 1);
   mask[5] = 0;
   options.mask = mask;
-  EXPECT_THROW(simulate(model, 4, 3, options), Error);
+  try {
+    simulate(model, 4, 3, options);
+    ADD_FAILURE() << "kept a conditioning cell outside the mask";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::conditioningInvalid);
+  }
   options.mask = std::span<const uint8_t>(mask.data(), 11);
   EXPECT_THROW(simulate(model, 4, 3, options), Error);
   EXPECT_THROW(simulate(model, 0, 3, {}), Error);

@@ -206,7 +206,7 @@ TEST(SpatialMarkovModel, RefusesInvalidModelsNamingTheEntries) {
       SpatialMarkovModel(c.rates, c.proportions, RateUnit::cell);
       ADD_FAILURE() << c.name << ": accepted";
     } catch (const Error& error) {
-      EXPECT_EQ(error.code(), ErrorCode::argumentOutOfRange) << c.name;
+      EXPECT_EQ(error.code(), ErrorCode::modelInvalid) << c.name;
       EXPECT_THAT(error.what(), HasSubstr(c.named)) << c.name;
     }
   }
