@@ -42,7 +42,8 @@ std::string topLayerFigure(const SimulationShape& shape, int classCount, int rea
   std::vector<int32_t> topRealizations;
   for (int r = 0; r < shown; ++r) {
     const auto first = realizations.begin() + static_cast<ptrdiff_t>(r * cells);
-    topRealizations.insert(topRealizations.end(), first, first + static_cast<ptrdiff_t>(layerCells));
+    topRealizations.insert(topRealizations.end(), first,
+                           first + static_cast<ptrdiff_t>(layerCells));
   }
   std::vector<float> topFrequencies;
   for (int k = 0; k < classCount; ++k) {
@@ -69,9 +70,9 @@ void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarko
   // across and the layer thickness over the cell size down.
   const double cellSize = arguments.cellSize.value_or(1);
   const double layerThickness = arguments.layerThickness.value_or(cellSize);
-  const std::array<double, 3> steps = perMapUnit
-                                          ? std::array<double, 3>{cellSize, cellSize, layerThickness}
-                                          : std::array<double, 3>{1, 1, layerThickness / cellSize};
+  const std::array<double, 3> steps =
+      perMapUnit ? std::array<double, 3>{cellSize, cellSize, layerThickness}
+                 : std::array<double, 3>{1, 1, layerThickness / cellSize};
   const std::array<double, 3> origin = arguments.origin.value_or(std::array<double, 3>{});
 
   std::vector<int32_t> conditioning;

@@ -112,7 +112,8 @@ std::string simulationFigureSvg(const SimulationFigureData& data) {
             "realization " + std::to_string(r + 1) + data.titleNote,
             [&](size_t cell) { return classColour(codes[cell]); });
   }
-  drawMap(svg, panel, data.columns, kGap + shown * (panel.width + kGap), y, "most frequent class" + data.titleNote,
+  drawMap(svg, panel, data.columns, kGap + shown * (panel.width + kGap), y,
+          "most frequent class" + data.titleNote,
           [&](size_t cell) { return classColour(data.mostFrequent[cell]); });
   for (int k = 0; k < data.classCount; ++k) {
     const float* shares = data.frequencies.data() + static_cast<size_t>(k) * cells;
