@@ -22,10 +22,9 @@
 #include "simulation_summary.hpp"
 #include "standard_output.hpp"
 #include "vesculan/error.hpp"
-#include "vesculan/models.hpp"
+#include "vesculan/grid.hpp"
 #include "vesculan/simulation.hpp"
 #include "vesculan/spatial_markov_model.hpp"
-#include "vesculan/transiograms.hpp"
 #ifdef VESCULAN_READS_RASTERS
 #include "vesculan/raster.hpp"
 #endif
