@@ -162,22 +162,29 @@ def main():
         _, map_curves = measured_curves(vesculan, cells, K)
         # Unconditional realizations on the same mapped cells: what the estimator's scatter on
         # a map this small, the mask's edges and the method leave without the data's pull.
+        # Ten times as many show how much of that is the scatter of 20 estimates.
         free = vesculan.simulate(model, cells.shape, mask=mapped.astype(np.uint8),
-                                 realizations=REALIZATIONS, seed=options.seed)
-        free_curves = np.nanmean(np.array([measured_curves(vesculan, realization, K)[1]
-                                           for realization in free]), axis=0)
+                                 realizations=10 * REALIZATIONS, seed=options.seed)
+        free_each = np.array([measured_curves(vesculan, realization, K)[1]
+                              for realization in free])
+        free_curves = np.nanmean(free_each[:REALIZATIONS], axis=0)
+        many_curves = np.nanmean(free_each, axis=0)
         print("  transiograms, lags 1 to %d, largest difference from the model:" % LARGEST_LAG)
         for d, name in enumerate(("east (azimuth 90)", "north (azimuth 0)")):
             off = np.abs(mean_curves[d] - expected[d])
             worst = np.unravel_index(np.nanargmax(off), off.shape)
             map_off = np.nanmax(np.abs(map_curves[d] - expected[d]))
             free_off = np.nanmax(np.abs(free_curves[d] - expected[d]))
+            many_off = np.nanmax(np.abs(many_curves[d] - expected[d]))
+            to_map = np.nanmax(np.abs(mean_curves[d] - map_curves[d]))
             print("    %-18s realizations %.3f (lag %d, %d -> %d; bound %.2f), %.0f %% of the "
                   "entries above the bound" % (name, np.nanmax(off), worst[0] + 1, worst[1] + 1,
                                                worst[2] + 1, BOUNDS["transiograms"],
                                                100 * np.mean(off > BOUNDS["transiograms"])))
             print("    %-18s the map itself %.3f; unconditional realizations on its mapped "
-                  "cells %.3f" % ("", map_off, free_off))
+                  "cells %.3f (%d of them %.3f)" % ("", map_off, free_off, len(free), many_off))
+            print("    %-18s the realizations from the map's own transiograms %.3f"
+                  % ("", to_map))
             if np.nanmax(off) > BOUNDS["transiograms"]:
                 missed.append("transiograms " + name.split()[0])
 

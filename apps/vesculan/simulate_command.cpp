@@ -128,7 +128,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   try {
     model.emplace(SpatialMarkovModel::readJson(arguments.model));
   } catch (const Error& error) {
-    throw CliFailure("cannot read the model '" + arguments.model + "': " + error.what());
+    throw CliFailure(std::string("cannot read the model: ") + error.what());
   }
   if (arguments.layers > 0) {
     runLayeredSimulation(arguments, *model);

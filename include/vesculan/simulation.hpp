@@ -4,8 +4,9 @@
 // a random path, coarse lattices first, and each is drawn from the transition probabilities
 // towards its nearest known cells east, west, north and south (and up and down in a 3-D
 // grid), taken as conditionally independent (in a grid of several layers the drawn cells'
-// factors are tempered, as what six cells tell is partly the same). Conditioning cells keep
-// their class; cells outside the mask stay no data (0).
+// factors are tempered, as what six cells tell is partly the same), each draw pulled towards
+// the model's proportions. Conditioning cells keep their class; cells outside the mask stay
+// no data (0).
 //
 // Realization k is drawn from (seed, k) alone: the realizations are the same for any thread
 // count. Cells are row by row, the first row first (north), as in Grid; a 3-D grid is layer
@@ -29,6 +30,14 @@ struct SimulationShape {
   int columns = 1;
 };
 
+// Taking the nearest known cells as independent makes some classes too frequent and others
+// too rare, most of all for rare classes of strongly anisotropic models (by up to 0.04); this
+// pull halves that or better, at the cost of part of each realization's own fluctuation of
+// its proportions and, where the conditioning's proportions differ from the model's, of a
+// little of its hold on the cells beside the conditioning.
+inline constexpr double kDefaultProportionCorrection = 1;
+inline constexpr double kLargestProportionCorrection = 10;
+
 struct SimulationOptions {
   // The cells' sides in the model's unit: the step east (between columns), the step north
   // (between rows) and the step down (between layers). A model per cell width takes 1, 1, 1.
@@ -41,6 +50,11 @@ struct SimulationOptions {
   // One flag per cell of the grid, empty for all mapped: cells of flag 0 are no data in every
   // realization (a conditioning cell there is refused).
   std::span<const uint8_t> mask;
+  // How strongly each realization's proportions are drawn back towards the model's while
+  // it is drawn (a servosystem): every draw's class weights are multiplied by
+  // (p_k / q_k)^proportionCorrection, q_k the class's share of the cells known or drawn so
+  // far. 0 draws without it; 0..10.
+  double proportionCorrection = kDefaultProportionCorrection;
   int realizations = 1;
   uint64_t seed = 0;
   int threads = 0;  // 0: every core the process may use; realizations are shared out

@@ -45,7 +45,8 @@ py::array_t<int32_t> simulateCells(const SpatialMarkovModel& model, const std::v
                                    const std::vector<double>& spacing,
                                    const std::optional<CodeArray>& conditioning,
                                    const std::optional<FlagArray>& mask, int realizations,
-                                   uint64_t seed, int threads, const py::object& progress) {
+                                   uint64_t seed, double proportionCorrection, int threads,
+                                   const py::object& progress) {
   if ((shape.size() != 2 && shape.size() != 3) || spacing.size() != 3)
     throw py::value_error("a shape of 2 or 3 sides and a spacing of 3 are expected");
   const bool layered = shape.size() == 3;
@@ -59,6 +60,7 @@ py::array_t<int32_t> simulateCells(const SpatialMarkovModel& model, const std::v
   if (mask) options.mask = {mask->data(), static_cast<size_t>(mask->size())};
   options.realizations = realizations;
   options.seed = seed;
+  options.proportionCorrection = proportionCorrection;
   options.threads = threads;
   std::vector<py::ssize_t> outShape = {realizations};
   outShape.insert(outShape.end(), shape.begin(), shape.end());
@@ -181,8 +183,11 @@ void bindSimulation(py::module_& module) {
       py::arg("text"), py::arg("name"));
   module.def("simulate", &simulateCells, py::arg("model"), py::arg("shape"), py::arg("spacing"),
              py::arg("conditioning"),
-             py::arg("mask"), py::arg("realizations"), py::arg("seed"), py::arg("threads"),
+             py::arg("mask"), py::arg("realizations"), py::arg("seed"),
+             py::arg("proportion_correction"), py::arg("threads"),
              py::arg("progress"));
+  module.attr("DEFAULT_PROPORTION_CORRECTION") = kDefaultProportionCorrection;
+  module.attr("LARGEST_PROPORTION_CORRECTION") = kLargestProportionCorrection;
   module.def("class_frequencies", &frequenciesOf, py::arg("realizations"), py::arg("class_count"));
 }
 

@@ -188,7 +188,7 @@ def _spacing_of(model, spacing, dimensions):
 
 
 def simulate(model, shape, *, spacing=None, conditioning=None, mask=None, realizations=1,
-             seed=0, threads=None, progress=False):
+             seed=0, proportion_correction=None, threads=None, progress=False):
     """Draws equally probable realizations of the model on a 2-D or 3-D grid.
 
     Args:
@@ -206,6 +206,9 @@ def simulate(model, shape, *, spacing=None, conditioning=None, mask=None, realiz
         realizations: how many to draw; realization k follows from (seed, k) alone, for any
             thread count.
         seed: a whole number from 0 to 2**64 - 1.
+        proportion_correction: how strongly each realization's class proportions are drawn
+            back towards the model's while it is drawn, 0 (not at all) to 10; None: the
+            library's default (1).
         threads: the cores to draw on (over the realizations); None: every core.
         progress: True shows the share drawn on standard error when it is a terminal; a
             callable is called with the share done (0 to 1) instead.
@@ -239,12 +242,19 @@ def simulate(model, shape, *, spacing=None, conditioning=None, mask=None, realiz
         raise ValueError("realizations must be a whole number from 1, not %r" % (realizations,))
     if isinstance(seed, bool) or int(seed) != seed or not 0 <= seed < 2 ** 64:
         raise ValueError("seed must be a whole number from 0 to 2**64 - 1, not %r" % (seed,))
+    correction = _core.DEFAULT_PROPORTION_CORRECTION if proportion_correction is None \
+        else proportion_correction
+    largest = _core.LARGEST_PROPORTION_CORRECTION
+    if isinstance(correction, bool) or not isinstance(correction, (int, float)) \
+            or not 0 <= correction <= largest:
+        raise ValueError("proportion_correction must be a number from 0 to %g, not %r"
+                         % (largest, proportion_correction))
     if threads is not None and (isinstance(threads, bool) or int(threads) != threads
                                 or threads < 1):
         raise ValueError("threads must be a whole number from 1, not %r" % (threads,))
     return _count(progress, lambda callback: _core.simulate(
         model, list(sides), list(steps), known, flags, int(realizations), int(seed),
-        0 if threads is None else int(threads), callback))
+        float(correction), 0 if threads is None else int(threads), callback))
 
 
 def class_frequencies(realizations, class_count):

@@ -211,13 +211,13 @@ SpatialMarkovModel SpatialMarkovModel::readJson(const std::filesystem::path& pat
     case WholeFileOutcome::cannotOpen:
       throw makeFailureReport(
           content.error == ENOENT ? Failure::openNotFound : Failure::openAccessDenied,
-          ErrorOperation::open, path.string(), path.string() + ": cannot be opened");
+          ErrorOperation::open, path.string(), "cannot be opened");
     case WholeFileOutcome::isFolder:
       throw makeFailureReport(Failure::openAccessDenied, ErrorOperation::open, path.string(),
-                              path.string() + " is a folder");
+                              "is a folder");
     default:
       throw makeFailureReport(Failure::readFailed, ErrorOperation::read, path.string(),
-                              path.string() + ": cannot be read as a model file");
+                              "cannot be read as a model file");
   }
   return fromJson(content.bytes, path.string());
 }

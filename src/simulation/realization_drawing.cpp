@@ -6,7 +6,7 @@
 // drawn from
 //   P(k) ~ p_k * prod_d T_d(h_d)[k][l_d]
 // over its nearest known cells l_d, h_d cells away east, west, north, south, down and up
-// (within the tables' reach).
+// (within the tables' reach), times the servo's pull towards the proportions.
 
 #include "simulation/realization_drawing.hpp"
 
@@ -15,6 +15,7 @@
 #include <bit>
 #include <vector>
 
+#include "simulation/proportion_servo.hpp"
 #include "simulation/random_stream.hpp"
 
 namespace vesculan {
@@ -154,6 +155,8 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
   std::vector<double> weights(static_cast<size_t>(K));
   uint8_t* cells = out.data();
   int64_t sinceReport = 0;
+  ProportionServo servo(proportions, grid.known, grid.proportionCorrection);
+  const std::vector<double>& servoFactors = servo.factors();
 
   auto apply = [&](const float* table, int neighbour) {
     const int l = neighbour - 1;
@@ -215,6 +218,7 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
             }
           }
         }
+        for (int k = 0; k < K; ++k) weights[k] *= servoFactors[k];
         double total = 0;
         for (int k = 0; k < K; ++k) total += weights[k];
         int drawn = 0;
@@ -243,6 +247,7 @@ bool drawRealization(const LagTransitionTables& tables, const RealizationGrid& g
           }
         }
         cells[cell] = static_cast<uint8_t>(drawn + 1);
+        servo.add(drawn);
         if (++sinceReport == kCellsPerReport) {
           control.cellsDrawn.fetch_add(sinceReport, std::memory_order_relaxed);
           sinceReport = 0;

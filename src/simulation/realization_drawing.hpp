@@ -25,6 +25,8 @@ struct RealizationGrid {
   int levelDown = 0;
   // layers * rows * columns, or empty: the cells to draw first, next to the known ones.
   std::span<const uint8_t> besideKnown;
+  // The strength of the pull of the realization's proportions towards the model's.
+  double proportionCorrection = 0;
 };
 
 // The coarsest lattice level along axes whose proportion-weighted mean length is

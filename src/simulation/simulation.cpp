@@ -90,6 +90,10 @@ void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
         std::isfinite(options.layerThickness)))
     refuse("the cell sides must be positive");
   if (options.realizations < 1) refuse("at least one realization");
+  if (!(options.proportionCorrection >= 0 &&
+        options.proportionCorrection <= kLargestProportionCorrection))
+    refuse("a proportion correction from 0 to " +
+           std::to_string(static_cast<int>(kLargestProportionCorrection)));
   if (options.threads < 0) refuse("a thread count below 0");
   if (layers > 1 && !model.knowsVertical())
     refuse("a model of east and north rates alone cannot draw a grid of " +
@@ -150,7 +154,8 @@ void simulate(const SpatialMarkovModel& model, const SimulationShape& shape,
                              .toDraw = toDraw,
                              .levelAcross = coarsestLatticeLevel(across),
                              .levelDown = levelDown,
-                             .besideKnown = besideKnown};
+                             .besideKnown = besideKnown,
+                             .proportionCorrection = options.proportionCorrection};
   const int threads =
       std::min(options.threads > 0 ? options.threads : usableCoreCount(), options.realizations);
   DrawingControl control;

@@ -58,8 +58,10 @@ def test_json_round_trip_and_fit_files(tmp_path):
     (tmp_path / "fit.json").write_text(json.dumps(fit))
     fitted = vesculan.read_markov_model(tmp_path / "fit.json")
     np.testing.assert_allclose(fitted.rates["north"], 3 * EAST)
-    with pytest.raises(vesculan.Error):
-        vesculan.read_markov_model(tmp_path / "missing.json")
+    for name, says in (("missing.json", "cannot be opened"), ("", "is a folder")):
+        with pytest.raises(vesculan.Error) as refused:
+            vesculan.read_markov_model(tmp_path / name)
+        assert str(refused.value) == "%s: %s" % (tmp_path / name, says)
 
 
 def test_a_model_from_fits_of_one_result():
@@ -104,10 +106,21 @@ def test_realizations_keep_mask_and_conditioning_and_follow_the_seed():
     ({"shape": (5, 5), "realizations": 0}, "realizations"),
     ({"shape": (5, 5), "conditioning": np.full((5, 5), 4)}, "code 4"),
     ({"shape": (5, 5), "mask": np.ones((4, 5))}, "mask"),
+    ({"shape": (5, 5), "proportion_correction": -1}, "proportion_correction"),
+    ({"shape": (5, 5), "proportion_correction": 11}, "proportion_correction"),
+    ({"shape": (5, 5), "proportion_correction": "2"}, "proportion_correction"),
 ])
 def test_simulate_refuses_arguments_out_of_range(arguments, named):
     with pytest.raises(ValueError, match=named):
         vesculan.simulate(model(), **arguments)
+
+
+def test_the_proportion_correction_reaches_the_drawing():
+    default = vesculan.simulate(model(), (60, 60), seed=3)
+    assert np.array_equal(default, vesculan.simulate(model(), (60, 60), seed=3,
+                                                     proportion_correction=1))
+    assert not np.array_equal(default, vesculan.simulate(model(), (60, 60), seed=3,
+                                                         proportion_correction=0))
 
 
 def test_ctrl_c_stops_the_drawing_within_a_second():

@@ -63,6 +63,30 @@ TEST_F(UnconditionalRealizations, ReproduceTheProportions) {
   }
 }
 
+TEST(Simulation, KeepsTheProportionsOfAStronglyAnisotropicModel) {
+  // Runs about three times as long east as north, a rare class and rates of 0: taken as
+  // independent, the nearest known cells alone made class 5 about 0.04 too frequent.
+  const std::vector<double> east = {-0.0811, 0,      0.0811,  0,       0,       //
+                                    0.0031,  -0.1108, 0.0024, 0.0229,  0.0824,  //
+                                    0,       0.0502, -0.0873, 0,       0.0371,  //
+                                    0.0661,  0.0812, 0,       -0.1473, 0,       //
+                                    0.0869,  0.1493, 0.052,   0,       -0.2882};
+  std::vector<double> north = east;
+  for (double& rate : north) rate *= 2.5;
+  const SpatialMarkovModel model({east, north}, std::vector<double>{}, RateUnit::cell);
+  constexpr int side = 256;
+  constexpr int realizations = 4;
+  SimulationOptions options;
+  options.realizations = realizations;
+  options.seed = 5;
+  const std::vector<int32_t> cells = simulate(model, side, side, options);
+  for (int k = 1; k <= 5; ++k) {
+    const double share =
+        static_cast<double>(std::count(cells.begin(), cells.end(), k)) / cells.size();
+    EXPECT_NEAR(share, model.proportions()[k - 1], 0.02) << k;
+  }
+}
+
 TEST_F(UnconditionalRealizations, ReproduceTheTransiogramsAlongBothAxes) {
   const SpatialMarkovModel model = testing::testModel();
   const std::vector<std::vector<double>> axes = {{1, 0}, {0, 1}};
@@ -207,6 +231,11 @@ TEST(Simulation, RefusesConditioningItCannotKeep) {
   options.mask = std::span<const uint8_t>(mask.data(), 11);
   EXPECT_THROW(simulate(model, 4, 3, options), Error);
   EXPECT_THROW(simulate(model, 0, 3, {}), Error);
+  for (const double correction : {-1.0, kLargestProportionCorrection + 1, double{NAN}}) {
+    SimulationOptions pulled;
+    pulled.proportionCorrection = correction;
+    EXPECT_THROW(simulate(model, 4, 3, pulled), Error) << correction;
+  }
 }
 
 TEST(ClassFrequencies, CountsOverTheRealizationsWithData) {
