@@ -72,7 +72,8 @@ const std::vector<std::string>& outputNames() {
       "transiograms.csv",   "transiograms.svg",   "summary.json",       "fit.json",
       "lag-map.csv",        "lag-map.svg",        "VesculanOmni_1.txt", "VesculanOmni_2.txt",
       "VesculanOmni_3.txt", "VesculanOmni_4.txt", "realizations.tif",   "frequencies.tif",
-      "most-frequent.tif",  "realizations.svg"};
+      "most-frequent.tif",  "realizations.svg",   "realizations.gslib", "frequencies.gslib",
+      "most-frequent.gslib"};
   return names;
 }
 

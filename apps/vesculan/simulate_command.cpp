@@ -11,19 +11,20 @@
 #include "counting_progress.hpp"
 #include "earlier_outputs.hpp"
 #include "interrupt_request.hpp"
-#include "json_writer.hpp"
+#include "layered_simulation_run.hpp"
 #include "loaded_map.hpp"
 #include "output_staging.hpp"
 #include "point_table_reader.hpp"
+#include "realization_measures.hpp"
 #include "sample_map_reader.hpp"
 #include "simulation_figure.hpp"
 #include "simulation_report.hpp"
+#include "simulation_summary.hpp"
 #include "standard_output.hpp"
 #include "vesculan/error.hpp"
-#include "vesculan/models.hpp"
+#include "vesculan/grid.hpp"
 #include "vesculan/simulation.hpp"
 #include "vesculan/spatial_markov_model.hpp"
-#include "vesculan/transiograms.hpp"
 #ifdef VESCULAN_READS_RASTERS
 #include "vesculan/raster.hpp"
 #endif
@@ -34,10 +35,6 @@ namespace {
 const std::vector<std::string> kSimulationOutputs = {"realizations.tif", "frequencies.tif",
                                                      "most-frequent.tif", "realizations.svg",
                                                      "summary.json"};
-
-// The largest lag of the transiograms measured on each realization.
-constexpr int kLargestMeasuredLag = 64;
-
 
 // A map's cells as the simulation takes them: codes with 0 for no data, and where it lies.
 struct MapCells {
@@ -102,62 +99,6 @@ MapCells readMapCells(const std::string& path, const char* role) {
 #endif
 }
 
-struct Measured {
-  std::vector<double> proportions;
-  std::vector<std::optional<double>> eastLengths;
-  std::vector<std::optional<double>> northLengths;
-};
-
-// A realization's proportions, and its mean lengths along the axes from the Markov fits of
-// its transiograms (in cells; in map units for a model per map unit).
-Measured measure(std::span<const int32_t> codes, int columns, int rows, int classCount,
-                 double eastUnit, double northUnit, int threads) {
-  Measured measured;
-  const Grid grid = Grid::fromCells(columns, rows, classCount, codes);
-  if (grid.validCellCount() == 0) return measured;
-  EstimateOptions options;
-  options.maxLag = std::min(kLargestMeasuredLag, defaultMaxLag(grid, 1));
-  options.directions = {{90, 1}, {0, 1}};
-  options.threads = threads;
-  const Transiograms result = estimate(grid, options);
-  for (int k = 1; k <= classCount; ++k) measured.proportions.push_back(result.proportion(k));
-  for (int direction = 0; direction < 2; ++direction) {
-    auto& lengths = direction == 0 ? measured.eastLengths : measured.northLengths;
-    const double unit = direction == 0 ? eastUnit : northUnit;
-    try {
-      FitOptions fit;
-      fit.direction = direction;
-      const MarkovChainModel chain = fitMarkovChain(result, fit);
-      for (int k = 1; k <= classCount; ++k) {
-        const double length = chain.meanLength(k) * unit;
-        lengths.push_back(std::isfinite(length) ? std::optional<double>(length) : std::nullopt);
-      }
-    } catch (const Error&) {
-      lengths.assign(classCount, std::nullopt);
-    }
-  }
-  return measured;
-}
-
-void writeNumbers(JsonWriter& json, std::span<const double> values) {
-  json.beginArray();
-  for (const double value : values) json.value(value);
-  json.endArray();
-}
-
-void writeMatrix(JsonWriter& json, std::span<const double> entries, int classCount) {
-  json.beginArray();
-  for (int i = 0; i < classCount; ++i)
-    writeNumbers(json, entries.subspan(static_cast<size_t>(i) * classCount, classCount));
-  json.endArray();
-}
-
-void writeOptionalNumbers(JsonWriter& json, const std::vector<std::optional<double>>& values) {
-  json.beginArray();
-  for (const auto& value : values) json.value(value);
-  json.endArray();
-}
-
 // Conditioning cells of a known class where the map has no data: most likely the wrong map
 // or the wrong conditioning, so the run stops, naming the first such cell and the count.
 void refuseConditioningOutsideMask(std::span<const int32_t> conditioning,
@@ -179,18 +120,6 @@ void refuseConditioningOutsideMask(std::span<const int32_t> conditioning,
                    "; conditioning data must lie in the mapped cells");
 }
 
-// The mean over the realizations that have a value.
-std::optional<double> meanOfKnown(const std::vector<std::optional<double>>& values) {
-  double sum = 0;
-  int count = 0;
-  for (const auto& value : values)
-    if (value && std::isfinite(*value)) {
-      sum += *value;
-      ++count;
-    }
-  return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
-}
-
 }  // namespace
 
 void runSimulateCommand(const SimulateArguments& arguments) {
@@ -200,6 +129,10 @@ void runSimulateCommand(const SimulateArguments& arguments) {
     model.emplace(SpatialMarkovModel::readJson(arguments.model));
   } catch (const Error& error) {
     throw CliFailure(std::string("cannot read the model: ") + error.what());
+  }
+  if (arguments.layers > 0) {
+    runLayeredSimulation(arguments, *model);
+    return;
   }
   const int K = model->classCount();
 
@@ -308,67 +241,28 @@ void runSimulateCommand(const SimulateArguments& arguments) {
       simulationFigureSvg({grid.columns, grid.rows, K, arguments.realizations, realizations,
                            frequencies.frequencies, frequencies.mostFrequent}));
 
-  JsonWriter json;
-  json.beginObject();
-  json.key("command").value("simulate");
-  json.key("model").beginObject();
-  json.key("file").value(arguments.model);
-  json.key("unit").value(rateUnitName(model->unit()));
-  json.key("proportions");
-  writeNumbers(json, model->proportions());
-  json.key("rates").beginObject();
-  json.key("east");
-  writeMatrix(json, model->axisRates(PrincipalAxis::east), K);
-  json.key("north");
-  writeMatrix(json, model->axisRates(PrincipalAxis::north), K);
-  json.endObject();
-  json.endObject();
-  json.key("seed").value(static_cast<double>(arguments.seed));
-  json.key("seed_text").value(std::to_string(arguments.seed));
-  json.key("realization_count").value(arguments.realizations);
-  json.key("grid").beginObject();
-  json.key("columns").value(grid.columns);
-  json.key("rows").value(grid.rows);
-  json.key("like").value(arguments.like);
-  json.key("cell_width").value(grid.cellWidth);
-  json.key("cell_height").value(grid.cellHeight);
-  json.key("conditioning").value(arguments.conditioning);
-  json.key("conditioning_cells")
-      .value(static_cast<int64_t>(std::count_if(conditioning.begin(), conditioning.end(),
-                                                [](int32_t code) { return code != 0; })));
-  json.endObject();
-  json.key("files").beginArray();
-  for (const std::string& file : files) json.value(file);
-  json.endArray();
-  json.key("mean_length_unit").value(model->unit() == RateUnit::mapUnit ? "map unit" : "cell");
-  std::vector<double> proportionSums(K, 0.0);
-  std::vector<std::vector<std::optional<double>>> eastLengths(K), northLengths(K);
-  json.key("realizations").beginArray();
+  SimulationSummaryFacts summary;
+  summary.modelFile = arguments.model;
+  summary.model = &*model;
+  summary.seed = arguments.seed;
+  summary.realizationCount = arguments.realizations;
+  summary.columns = grid.columns;
+  summary.rows = grid.rows;
+  summary.like = arguments.like;
+  summary.cellWidth = grid.cellWidth;
+  summary.cellHeight = grid.cellHeight;
+  summary.conditioning = arguments.conditioning;
+  summary.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
+                                            [](int32_t code) { return code != 0; });
+  summary.files = files;
+  const SimulationShape shape{1, grid.rows, grid.columns};
   for (int r = 0; r < arguments.realizations; ++r) {
     stopIfInterrupted();
-    const Measured measured =
-        measure(std::span<const int32_t>(realizations.data() + r * cells, cells), grid.columns,
-                grid.rows, K, eastUnit, northUnit, arguments.threads);
-    for (size_t k = 0; k < measured.proportions.size(); ++k) {
-      proportionSums[k] += measured.proportions[k];
-      eastLengths[k].push_back(measured.eastLengths[k]);
-      northLengths[k].push_back(measured.northLengths[k]);
-    }
-    json.beginObject();
-    json.key("realization").value(r + 1);
-    json.key("proportions");
-    writeNumbers(json, measured.proportions);
-    json.key("mean_lengths").beginObject();
-    json.key("east");
-    writeOptionalNumbers(json, measured.eastLengths);
-    json.key("north");
-    writeOptionalNumbers(json, measured.northLengths);
-    json.endObject();
-    json.endObject();
+    summary.measures.push_back(measureRealization(
+        std::span<const int32_t>(realizations.data() + r * cells, cells), shape, false, K,
+        {eastUnit, northUnit, 1}, arguments.threads));
   }
-  json.endArray();
-  json.endObject();
-  staging.writeOutput(files[4], json.text());
+  staging.writeOutput(files[4], formatSimulationSummary(summary));
   stopIfInterrupted();
   staging.putInPlace(files);
 
@@ -387,16 +281,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   facts.folder = arguments.output;
   facts.files = files;
   facts.lengthUnit = model->unit() == RateUnit::mapUnit ? "map units" : "cells";
-  for (int k = 1; k <= K; ++k) {
-    SimulatedClass entry;
-    entry.proportion = model->proportions()[k - 1];
-    entry.drawnProportion = proportionSums[k - 1] / arguments.realizations;
-    entry.eastLength = model->meanLength(PrincipalAxis::east, k);
-    entry.northLength = model->meanLength(PrincipalAxis::north, k);
-    entry.drawnEastLength = meanOfKnown(eastLengths[k - 1]);
-    entry.drawnNorthLength = meanOfKnown(northLengths[k - 1]);
-    facts.classes.push_back(entry);
-  }
+  facts.classes = simulatedClasses(*model, summary.measures, false);
   writeStandardOutput(formatSimulationReport(facts));
 }
 

@@ -109,16 +109,17 @@ std::string simulationFigureSvg(const SimulationFigureData& data) {
   for (int r = 0; r < shown; ++r) {
     const int32_t* codes = data.realizations.data() + static_cast<size_t>(r) * cells;
     drawMap(svg, panel, data.columns, kGap + r * (panel.width + kGap), y,
-            "realization " + std::to_string(r + 1),
+            "realization " + std::to_string(r + 1) + data.titleNote,
             [&](size_t cell) { return classColour(codes[cell]); });
   }
-  drawMap(svg, panel, data.columns, kGap + shown * (panel.width + kGap), y, "most frequent class",
+  drawMap(svg, panel, data.columns, kGap + shown * (panel.width + kGap), y,
+          "most frequent class" + data.titleNote,
           [&](size_t cell) { return classColour(data.mostFrequent[cell]); });
   for (int k = 0; k < data.classCount; ++k) {
     const float* shares = data.frequencies.data() + static_cast<size_t>(k) * cells;
     const double rowY = y + (1 + k / perRow) * (kTitleHeight + panel.height + kGap);
     drawMap(svg, panel, data.columns, kGap + (k % perRow) * (panel.width + kGap), rowY,
-            "frequency of class " + std::to_string(k + 1), [&](size_t cell) {
+            "frequency of class " + std::to_string(k + 1) + data.titleNote, [&](size_t cell) {
               if (data.mostFrequent[cell] == 0) return std::string(kNoDataColour);
               // Ten steps of the lag maps' colour scale keep the runs long.
               const double step = std::round(shares[cell] * 10.0) / 10.0;

@@ -20,6 +20,7 @@ struct SimulationFigureData {
   std::span<const int32_t> realizations;  // realizationCount x rows x columns, 0 no data
   std::span<const float> frequencies;     // classCount x rows x columns
   std::span<const int32_t> mostFrequent;  // rows x columns, 0 no data
+  std::string titleNote;  // after every map's title: which layer of a 3-D grid it shows
 };
 
 std::string simulationFigureSvg(const SimulationFigureData& data);

@@ -121,3 +121,69 @@ def test_points_of_a_table_are_snapped_to_their_cells(vesculan_command, tmp_path
     outside = run(vesculan_command, "simulate", "--model", tmp_path / "model.json", "--shape",
                   "20,10", "--conditioning", tmp_path / "outside.csv", "--output", tmp_path / "c")
     assert outside.returncode == 1 and "outside the grid" in outside.stderr
+
+
+def read_gslib_grid(path, shape):
+    """The columns of a GSLIB grid file as arrays of the library's order (layers from the
+    top, rows from the north), and the names."""
+    lines = path.read_text().splitlines()
+    count = int(lines[1])
+    names = lines[2:2 + count]
+    values = np.loadtxt(lines[2 + count:], ndmin=2)
+    layers, rows, columns = shape
+    grids = values.T.reshape(count, layers, rows, columns)[:, ::-1, ::-1, :]
+    return names, grids
+
+
+@pytest.mark.parametrize("unit, cell_size, spacing", [
+    ("map_unit", 2.0, (0.5, 2.0, 2.0)),  # the library's steps: the sides themselves
+    ("cell", 2.0, (0.25, 1.0, 1.0)),     # a cell width across, the thickness over the size
+])
+def test_a_3d_grid_is_the_library_s_drawing_with_its_boreholes(vesculan_command, tmp_path, unit,
+                                                                 cell_size, spacing):
+    vertical = np.array([[-0.9, 0.6, 0.3], [0.6, -1.2, 0.6], [0.3, 0.6, -0.9]])
+    model = vesculan.markov_model({"east": EAST, "north": EAST * 2, "vertical": vertical},
+                                  unit=unit)
+    model.to_json(tmp_path / "model.json")
+    shape = (5, 6, 8)  # layers, rows, columns
+    origin = (500.0, 100.0, -20.0)
+    # One hole at x 503, y 111: the south-west corner is (500, 100), so column 2 and row 1
+    # from the north, and layers of 0.5 from z -20 up.
+    logs = [(-17.9, 1), (-18.2, 2), (-19.5, 3), (-20.0, 2), (-10.0, 0)]
+    (tmp_path / "hole.csv").write_text(
+        "x,y,z,class\n" + "".join(f"503,111,{z},{code}\n" for z, code in logs))
+    conditioning = np.zeros(shape, np.int32)
+    for z, code in logs[:4]:
+        conditioning[shape[0] - 1 - int((z - origin[2]) // 0.5), 0, 1] = code
+    done = run(vesculan_command, "simulate", "--model", tmp_path / "model.json", "--shape",
+               "8,6,5", "--cell-size", cell_size, "--layer-thickness", 0.5, "--origin",
+               ",".join(map(str, origin)), "--conditioning", tmp_path / "hole.csv",
+               "--realizations", 3, "--seed", 11, "--output", tmp_path / "sim", "-q")
+    assert done.returncode == 0, done.stderr
+    names, drawn = read_gslib_grid(tmp_path / "sim" / "realizations.gslib", shape)
+    assert names == ["realization_1", "realization_2", "realization_3"]
+    expected = vesculan.simulate(model, shape, spacing=spacing, conditioning=conditioning,
+                                 realizations=3, seed=11)
+    assert np.array_equal(drawn, expected)
+    assert np.all(drawn[:, conditioning > 0] == conditioning[conditioning > 0])
+    _, frequencies = read_gslib_grid(tmp_path / "sim" / "frequencies.gslib", shape)
+    shares, most = vesculan.class_frequencies(expected, 3)
+    assert np.allclose(frequencies, shares, atol=1e-6)
+    assert np.array_equal(read_gslib_grid(tmp_path / "sim" / "most-frequent.gslib", shape)[1][0],
+                          most)
+
+    summary = json.loads((tmp_path / "sim" / "summary.json").read_text())
+    grid = summary["grid"]
+    assert (grid["layers"], grid["rows"], grid["columns"]) == (5, 6, 8)
+    assert grid["spacing"] == [cell_size, cell_size, 0.5] and grid["origin"] == list(origin)
+    assert grid["conditioning_cells"] == 4
+    assert summary["files"] == ["realizations.gslib", "frequencies.gslib",
+                                "most-frequent.gslib", "realizations.svg", "summary.json"]
+    assert np.allclose(summary["model"]["rates"]["vertical"], vertical)
+    for k, measured in enumerate(summary["realizations"]):
+        counts = np.bincount(expected[k].ravel(), minlength=4)[1:]
+        assert np.allclose(measured["proportions"], counts / counts.sum())
+        assert set(measured["mean_lengths"]) == {"east", "north", "vertical"}
+        assert all(length is None or length > 0
+                   for axis in measured["mean_lengths"].values() for length in axis)
+        assert len(measured["mean_lengths"]["vertical"]) == 3

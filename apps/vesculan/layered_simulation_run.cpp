@@ -1,0 +1,180 @@
+#include "layered_simulation_run.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_failure.hpp"
+#include "counting_progress.hpp"
+#include "earlier_outputs.hpp"
+#include "gslib_grid_writer.hpp"
+#include "interrupt_request.hpp"
+#include "layered_conditioning.hpp"
+#include "output_staging.hpp"
+#include "realization_measures.hpp"
+#include "simulation_figure.hpp"
+#include "simulation_report.hpp"
+#include "simulation_summary.hpp"
+#include "standard_output.hpp"
+#include "vesculan/error.hpp"
+#include "vesculan/simulation.hpp"
+
+namespace vesculan::cli {
+namespace {
+
+const std::vector<std::string> kLayeredOutputs = {"realizations.gslib", "frequencies.gslib",
+                                                  "most-frequent.gslib", "realizations.svg",
+                                                  "summary.json"};
+
+std::vector<std::string> numberedNames(const std::string& stem, int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back(stem + std::to_string(i));
+  return names;
+}
+
+// The figure of the top layer: the first cells of every layered block.
+std::string topLayerFigure(const SimulationShape& shape, int classCount, int realizationCount,
+                           const std::vector<int32_t>& realizations,
+                           const ClassFrequencies& frequencies) {
+  const size_t cells = static_cast<size_t>(shape.layers) * shape.rows * shape.columns;
+  const size_t layerCells = static_cast<size_t>(shape.rows) * shape.columns;
+  const int shown = std::min(realizationCount, kFigureRealizations);
+  std::vector<int32_t> topRealizations;
+  for (int r = 0; r < shown; ++r) {
+    const auto first = realizations.begin() + static_cast<ptrdiff_t>(r * cells);
+    topRealizations.insert(topRealizations.end(), first,
+                           first + static_cast<ptrdiff_t>(layerCells));
+  }
+  std::vector<float> topFrequencies;
+  for (int k = 0; k < classCount; ++k) {
+    const auto first = frequencies.frequencies.begin() + static_cast<ptrdiff_t>(k * cells);
+    topFrequencies.insert(topFrequencies.end(), first, first + static_cast<ptrdiff_t>(layerCells));
+  }
+  const std::span<const int32_t> topMostFrequent(frequencies.mostFrequent.data(), layerCells);
+  SimulationFigureData data{shape.columns, shape.rows, classCount, shown, topRealizations,
+                            topFrequencies, topMostFrequent};
+  data.titleNote = ", layer 1 (top)";
+  return simulationFigureSvg(data);
+}
+
+}  // namespace
+
+void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarkovModel& model) {
+  const int K = model.classCount();
+  const SimulationShape shape{arguments.layers, arguments.rows, arguments.columns};
+  const bool perMapUnit = model.unit() == RateUnit::mapUnit;
+  if (perMapUnit && !arguments.cellSize)
+    throw CliFailure(
+        "the model's rates are per map unit, and the grid has no cell size; give --cell-size");
+  // --cell-size and --layer-thickness share a unit; a model per cell steps 1 cell width
+  // across and the layer thickness over the cell size down.
+  const double cellSize = arguments.cellSize.value_or(1);
+  const double layerThickness = arguments.layerThickness.value_or(cellSize);
+  const std::array<double, 3> steps =
+      perMapUnit ? std::array<double, 3>{cellSize, cellSize, layerThickness}
+                 : std::array<double, 3>{1, 1, layerThickness / cellSize};
+  const std::array<double, 3> origin = arguments.origin.value_or(std::array<double, 3>{});
+
+  std::vector<int32_t> conditioning;
+  if (arguments.conditioning)
+    conditioning = readLayeredConditioning(*arguments.conditioning, shape, K,
+                                           {origin, cellSize, layerThickness});
+  stopIfInterrupted();
+
+  SimulationOptions options;
+  options.cellWidth = steps[0];
+  options.cellHeight = steps[1];
+  options.layerThickness = steps[2];
+  options.conditioning = conditioning;
+  options.realizations = arguments.realizations;
+  options.seed = arguments.seed;
+  options.threads = arguments.threads;
+
+  OutputPlan plan;
+  plan.names = kLayeredOutputs;
+  plan.earlier = earlierOutputs(arguments.output);
+  OutputStaging staging(arguments.output, plan);
+  const size_t cells = static_cast<size_t>(shape.layers) * shape.rows * shape.columns;
+  std::vector<int32_t> realizations;
+  try {
+    realizations.resize(cells * arguments.realizations);
+    runWithProgress(arguments.quiet, [&](const ProgressCallback& progress) {
+      options.progress = progress;
+      simulate(model, shape, options, realizations);
+    });
+  } catch (const Error& error) {
+    throw CliFailure(std::string("cannot simulate: ") + error.what());
+  }
+  stopIfInterrupted();
+  const ClassFrequencies frequencies =
+      classFrequencies(realizations, static_cast<int64_t>(cells), K);
+
+  const std::vector<std::string>& files = kLayeredOutputs;
+  const std::string title = "vesculan simulate: " + std::to_string(shape.columns) + " x " +
+                            std::to_string(shape.rows) + " x " + std::to_string(shape.layers) +
+                            " cells";
+  writeGslibGrid(staging, files[0],
+                 {title + ", realizations", numberedNames("realization_", arguments.realizations),
+                  shape.layers, shape.rows, shape.columns,
+                  [&](std::string& line, size_t realization, size_t cell) {
+                    appendClassCode(line, realizations[realization * cells + cell]);
+                  }});
+  stopIfInterrupted();
+  writeGslibGrid(staging, files[1],
+                 {title + ", class frequencies", numberedNames("class_", K), shape.layers,
+                  shape.rows, shape.columns, [&](std::string& line, size_t k, size_t cell) {
+                    appendShare(line, frequencies.frequencies[k * cells + cell]);
+                  }});
+  stopIfInterrupted();
+  writeGslibGrid(staging, files[2],
+                 {title + ", most frequent class", {"most_frequent"}, shape.layers, shape.rows,
+                  shape.columns, [&](std::string& line, size_t, size_t cell) {
+                    appendClassCode(line, frequencies.mostFrequent[cell]);
+                  }});
+  stopIfInterrupted();
+  staging.writeOutput(
+      files[3], topLayerFigure(shape, K, arguments.realizations, realizations, frequencies));
+
+  SimulationSummaryFacts summary;
+  summary.modelFile = arguments.model;
+  summary.model = &model;
+  summary.seed = arguments.seed;
+  summary.realizationCount = arguments.realizations;
+  summary.columns = shape.columns;
+  summary.rows = shape.rows;
+  summary.cellWidth = arguments.cellSize;
+  summary.cellHeight = arguments.cellSize;
+  summary.layered = LayeredGridFacts{shape.layers, {cellSize, cellSize, layerThickness}, origin};
+  summary.conditioning = arguments.conditioning;
+  summary.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
+                                            [](int32_t code) { return code != 0; });
+  summary.files = files;
+  for (int r = 0; r < arguments.realizations; ++r) {
+    stopIfInterrupted();
+    summary.measures.push_back(measureRealization(
+        std::span<const int32_t>(realizations.data() + r * cells, cells), shape, true, K, steps,
+        arguments.threads));
+  }
+  staging.writeOutput(files[4], formatSimulationSummary(summary));
+  stopIfInterrupted();
+  staging.putInPlace(files);
+
+  SimulationFacts facts;
+  facts.columns = shape.columns;
+  facts.rows = shape.rows;
+  facts.layers = shape.layers;
+  facts.cellSize = cellSize;
+  facts.layerThickness = layerThickness;
+  facts.mappedCells = static_cast<int64_t>(cells);
+  facts.conditioning = arguments.conditioning;
+  facts.conditioningCells = summary.conditioningCells;
+  facts.realizations = arguments.realizations;
+  facts.seed = arguments.seed;
+  facts.folder = arguments.output;
+  facts.files = files;
+  facts.lengthUnit = perMapUnit ? "map units" : "cells";
+  facts.classes = simulatedClasses(model, summary.measures, true);
+  writeStandardOutput(formatSimulationReport(facts));
+}
+
+}  // namespace vesculan::cli
