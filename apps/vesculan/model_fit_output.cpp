@@ -55,7 +55,10 @@ void writeDirectionHead(JsonWriter& json, const Transiograms& result, int direct
              (inMapUnits ? "map units" : "cell widths"));
 }
 
-void writeMarkovFit(JsonWriter& json, const MarkovChainModel& fitted, const LoadedMap& map) {
+// unitSize: the map units of one distance step of the fits (the cell size, 1 where the
+// distances are in map units already), none where it is not known.
+void writeMarkovFit(JsonWriter& json, const MarkovChainModel& fitted,
+                    std::optional<double> unitSize) {
   const int classes = fitted.classCount();
   json.key("error").value(fitted.error());
   json.key("rate_matrix");
@@ -64,8 +67,8 @@ void writeMarkovFit(JsonWriter& json, const MarkovChainModel& fitted, const Load
   writeVector(json, classes, [&](int k) { return fitted.meanLength(k); });
   json.key("embedded");
   writeMatrix(json, classes, [&](int i, int j) { return fitted.embedded(i, j); });
-  if (map.cellSize) {
-    const double size = *map.cellSize;
+  if (unitSize) {
+    const double size = *unitSize;
     json.key("rate_matrix_per_unit");
     writeMatrix(json, classes, [&](int i, int j) { return fitted.rate(i, j) / size; });
     json.key("mean_lengths_in_units");
@@ -73,13 +76,13 @@ void writeMarkovFit(JsonWriter& json, const MarkovChainModel& fitted, const Load
   }
 }
 
-void writeBasicFit(JsonWriter& json, const BasicModels& fitted, const LoadedMap& map) {
+void writeBasicFit(JsonWriter& json, const BasicModels& fitted, std::optional<double> unitSize) {
   const int classes = fitted.classCount();
   json.key("error").value(fitted.error());
   json.key("ranges");
   writeMatrix(json, classes, [&](int i, int j) { return fitted.range(i, j); });
-  if (map.cellSize) {
-    const double size = *map.cellSize;
+  if (unitSize) {
+    const double size = *unitSize;
     json.key("ranges_in_units");
     writeMatrix(json, classes, [&](int i, int j) { return fitted.range(i, j) * size; });
   }
@@ -149,6 +152,10 @@ ModelFits writeModelFits(OutputStaging& staging, const Transiograms& result,
   writeVector(json, classes, [&](int k) { return result.proportion(k); });
   json.key("fits").beginArray();
   ModelFits fits;
+  // Fits of distances in map units are per map unit as they stand; they say so as the fits
+  // of a map with a cell size do.
+  const std::optional<double> unitSize =
+      result.distanceUnit() == DistanceUnit::mapUnits ? std::optional<double>(1.0) : map.cellSize;
   try {
     if (model == "markov") {
       fits.chains = fitMarkovChainEachDirection(result);
@@ -156,7 +163,7 @@ ModelFits writeModelFits(OutputStaging& staging, const Transiograms& result,
         const MarkovChainModel& fitted = fits.chains[static_cast<size_t>(direction)];
         json.beginObject();
         writeDirectionHead(json, result, direction);
-        writeMarkovFit(json, fitted, map);
+        writeMarkovFit(json, fitted, unitSize);
         json.endObject();
         fits.curves.push_back(figureFitOf(fitted));
       }
@@ -167,7 +174,7 @@ ModelFits writeModelFits(OutputStaging& staging, const Transiograms& result,
         const BasicModels& models = fitted[static_cast<size_t>(direction)];
         json.beginObject();
         writeDirectionHead(json, result, direction);
-        writeBasicFit(json, models, map);
+        writeBasicFit(json, models, unitSize);
         json.endObject();
         fits.curves.push_back(figureFitOf(models));
         warnOfSuspiciousFit(models, model, result.direction(direction));

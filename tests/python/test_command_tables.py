@@ -3,6 +3,7 @@ same tidy table, byte for byte; a spacing that is the same on every axis labels 
 units."""
 
 import csv
+import json
 import pathlib
 import pickle
 import subprocess
@@ -73,6 +74,29 @@ def test_a_voxel_grid(vesculan_command, tmp_path, spacing, width):
     for fields in with_distance:
         scale = 1.0 if dz != dx else dx
         assert float(fields[7]) == pytest.approx(float(fields[6]) * scale, rel=1e-15)
+
+
+@pytest.mark.parametrize("spacing,width", [((0.5, 1.0, 1.0), 0.5), ((10.0, 10.0, 10.0), 1)])
+def test_a_markov_fit_of_voxels_reads_as_a_model_per_map_unit(vesculan_command, tmp_path,
+                                                              spacing, width):
+    rates = np.array([[-0.3, 0.2, 0.1], [0.2, -0.4, 0.2], [0.1, 0.2, -0.3]])
+    cells = vesculan.simulate(vesculan.markov_model(rates), (12, 24, 24), seed=4)[0]
+    path = tmp_path / "voxels.dat"
+    path.write_text(gslib_grid(cells))
+    dz, dy, dx = spacing
+    run(vesculan_command, "transiograms", path, "--grid", "24,24,12", "--spacing",
+        "%r,%r,%r" % (dx, dy, dz), "--width", width, "--max-lag", 6, "--directions",
+        "vertical,90/0,0/0", "--fit", "markov", "--output", tmp_path / "out", "--quiet")
+    fits = json.loads((tmp_path / "out" / "fit.json").read_text())["fits"]
+    model = vesculan.read_markov_model(tmp_path / "out" / "fit.json")
+    assert model.unit == "map_unit"
+    for fit, axis in zip(fits, ("vertical", "east", "north")):
+        np.testing.assert_allclose(model.mean_lengths[axis], fit["mean_lengths_in_units"],
+                                   rtol=1e-12)
+    # Cubic cells are fitted per cell width; their lengths in map units are 10 times those.
+    scale = 1.0 if dz != dx else dx
+    np.testing.assert_allclose(fits[0]["mean_lengths_in_units"],
+                               np.array(fits[0]["mean_lengths"]) * scale, rtol=1e-12)
 
 
 def test_a_borehole_set(vesculan_command, tmp_path):
