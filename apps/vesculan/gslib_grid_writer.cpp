@@ -1,6 +1,6 @@
 #include "gslib_grid_writer.hpp"
 
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 #include "cli_failure.hpp"
@@ -20,9 +20,11 @@ void appendClassCode(std::string& line, int32_t code) {
 }
 
 void appendShare(std::string& line, double share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f", share);
-  line += text;
+  // Six decimals, as printf's %.6f writes them, without its cost per value.
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, share, std::chars_format::fixed, 6);
+  line.append(text, written.ptr);
 }
 
 void writeGslibGrid(OutputStaging& staging, const std::string& name, const GslibGrid& grid) {

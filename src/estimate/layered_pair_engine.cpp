@@ -23,6 +23,10 @@ namespace {
 
 // A rounded correlation further than this from its integer fails the count.
 constexpr double kLargestRoundingGap = 0.25;
+// The threads of one 3-D transform. Beyond 8 the transforms' threads spent their time waking
+// one another: (50, 400, 400) cells at lags up to 64 took 34.6 s on 15 threads where 8 took
+// 1.55 s and 4 took 2.60 s.
+constexpr int32_t kLargestTransformThreads = 8;
 
 struct Layout {
   std::array<int32_t, 3> padded{1, 1, 1};
@@ -96,7 +100,7 @@ PairCountArrays countLayeredPairs(const LayeredCountJob& job) {
     FftwPlan inverse;
     {
       std::lock_guard<std::mutex> lock(fftwPlannerLock());
-      fftw_plan_with_nthreads(pool.threadCount());
+      fftw_plan_with_nthreads(std::min(pool.threadCount(), kLargestTransformThreads));
       forward = FftwPlan(fftw_plan_dft_r2c_3d(layout.padded[0], layout.padded[1],
                                               layout.padded[2], real.data(),
                                               spectra[0].complexData(), FFTW_ESTIMATE));
