@@ -135,7 +135,7 @@ void writeDirectionFigures(OutputStaging& staging, const Transiograms& result,
       throw CliFailure("cannot draw the figure " + name + ": " + error.what());
     }
     staging.writeOutput(name, document);
-    if (platform::interruptRequested()) throw Interrupted();
+    stopIfInterrupted();
   }
 }
 
@@ -176,7 +176,7 @@ void writeLagMap(OutputStaging& staging, const LoadedMap& map,
     refuseLagMap(error);
   }
   writeLagMapTable(staging, *lagMap);
-  if (platform::interruptRequested()) throw Interrupted();
+  stopIfInterrupted();
   std::string document;
   try {
     document = lagMapFigure(*lagMap, map, arguments);

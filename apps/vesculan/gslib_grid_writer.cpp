@@ -33,10 +33,11 @@ void writeGslibGrid(OutputStaging& staging, const std::string& name, const Gslib
   if (error != 0) staging.failWriting(name, error);
   std::string chunk = grid.title + "\n" + std::to_string(grid.names.size()) + "\n";
   for (const std::string& variable : grid.names) chunk += variable + "\n";
+  // Ctrl-C stops the writing between chunks; the unfinished file is abandoned.
   const auto flush = [&] {
     if (error == 0) error = file.write(chunk);
-    if (error == 0 && platform::interruptRequested()) error = -1;
     chunk.clear();
+    stopIfInterrupted();
   };
   const size_t nx = static_cast<size_t>(grid.columns);
   const size_t ny = static_cast<size_t>(grid.rows);
@@ -54,7 +55,6 @@ void writeGslibGrid(OutputStaging& staging, const std::string& name, const Gslib
       if (chunk.size() >= kChunkBytes) flush();
     }
   flush();
-  if (error == -1) throw Interrupted();
   if (error == 0) error = file.finishWriting();
   if (error == 0) error = file.replaceTarget();
   if (error != 0) staging.failWriting(name, error);

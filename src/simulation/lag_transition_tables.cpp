@@ -74,10 +74,11 @@ LagTransitionTables::LagTransitionTables(const SpatialMarkovModel& model,
     }
     // Entries are probabilities; rounding must not make them negative.
     for (float& entry : table) entry = std::max(entry, 0.0f);
-    if (lags.layerLags > 0) untempered_[d] = table;
-    if (lags.layerLags > 0)
+    if (lags.layerLags > 0) {
+      untempered_[d] = table;
       for (float& entry : table)
         entry = static_cast<float>(std::pow(static_cast<double>(entry), kLayeredEvidenceExponent));
+    }
     reach_[d] = reach;
   }
 }
