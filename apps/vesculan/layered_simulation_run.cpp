@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "counting_progress.hpp"
+#include "drawn_realizations.hpp"
 #include "earlier_outputs.hpp"
 #include "gslib_grid_writer.hpp"
 #include "interrupt_request.hpp"
@@ -95,19 +95,9 @@ void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarko
   plan.earlier = earlierOutputs(arguments.output);
   OutputStaging staging(arguments.output, plan);
   const size_t cells = static_cast<size_t>(shape.layers) * shape.rows * shape.columns;
-  std::vector<int32_t> realizations;
-  try {
-    realizations.resize(cells * arguments.realizations);
-    runWithProgress(arguments.quiet, [&](const ProgressCallback& progress) {
-      options.progress = progress;
-      simulate(model, shape, options, realizations);
-    });
-  } catch (const Error& error) {
-    throw CliFailure(std::string("cannot simulate: ") + error.what());
-  }
-  stopIfInterrupted();
-  const ClassFrequencies frequencies =
-      classFrequencies(realizations, static_cast<int64_t>(cells), K);
+  const DrawnRealizations drawn = drawRealizations(model, shape, options, arguments.quiet);
+  const std::vector<int32_t>& realizations = drawn.codes;
+  const ClassFrequencies& frequencies = drawn.frequencies;
 
   const std::vector<std::string>& files = kLayeredOutputs;
   const std::string title = "vesculan simulate: " + std::to_string(shape.columns) + " x " +

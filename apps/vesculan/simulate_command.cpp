@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli_failure.hpp"
-#include "counting_progress.hpp"
+#include "drawn_realizations.hpp"
 #include "earlier_outputs.hpp"
 #include "interrupt_request.hpp"
 #include "layered_simulation_run.hpp"
@@ -203,19 +203,10 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   plan.input = arguments.like.value_or(std::string());
   OutputStaging staging(arguments.output, plan);
   const size_t cells = static_cast<size_t>(grid.columns) * grid.rows;
-  std::vector<int32_t> realizations;
-  try {
-    realizations.resize(cells * arguments.realizations);
-    runWithProgress(arguments.quiet, [&](const ProgressCallback& progress) {
-      options.progress = progress;
-      simulate(*model, grid.columns, grid.rows, options, realizations);
-    });
-  } catch (const Error& error) {
-    throw CliFailure(std::string("cannot simulate: ") + error.what());
-  }
-  stopIfInterrupted();
-  const ClassFrequencies frequencies =
-      classFrequencies(realizations, static_cast<int64_t>(cells), K);
+  const SimulationShape shape{1, grid.rows, grid.columns};
+  const DrawnRealizations drawn = drawRealizations(*model, shape, options, arguments.quiet);
+  const std::vector<int32_t>& realizations = drawn.codes;
+  const ClassFrequencies& frequencies = drawn.frequencies;
 
   const std::vector<std::string>& files = kSimulationOutputs;
 #ifdef VESCULAN_READS_RASTERS
@@ -255,7 +246,6 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   summary.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
                                             [](int32_t code) { return code != 0; });
   summary.files = files;
-  const SimulationShape shape{1, grid.rows, grid.columns};
   for (int r = 0; r < arguments.realizations; ++r) {
     stopIfInterrupted();
     summary.measures.push_back(measureRealization(
