@@ -88,6 +88,7 @@ void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarko
   options.conditioning = conditioning;
   options.realizations = arguments.realizations;
   options.seed = arguments.seed;
+  options.proportionCorrection = arguments.proportionCorrection;
   options.threads = arguments.threads;
 
   OutputPlan plan;
@@ -129,6 +130,7 @@ void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarko
   summary.modelFile = arguments.model;
   summary.model = &model;
   summary.seed = arguments.seed;
+  summary.proportionCorrection = arguments.proportionCorrection;
   summary.realizationCount = arguments.realizations;
   summary.columns = shape.columns;
   summary.rows = shape.rows;

@@ -105,6 +105,13 @@ bool parseSimulateArguments(std::span<const std::string> arguments, SimulateArgu
       const auto seed = parseNumber<uint64_t>(value);
       if (!seed) refuse("--seed needs a whole number from 0 to 2^64 - 1, not '" + value + "'");
       parsed.seed = *seed;
+    } else if (name == "--proportion-correction") {
+      const auto strength = parseNumber<double>(value);
+      if (!strength || !(*strength >= 0 && *strength <= kLargestProportionCorrection))
+        refuse("--proportion-correction needs a number from 0 to " +
+               std::to_string(static_cast<int>(kLargestProportionCorrection)) + ", not '" +
+               value + "'");
+      parsed.proportionCorrection = *strength;
     } else if (name == "--output" || name == "-o") {
       if (value.empty()) refuse("--output needs a folder's name");
       parsed.output = value;
@@ -175,6 +182,10 @@ Options:
                          such as borehole logs; class 0, -999 or -9999 is unknown
   --realizations N       how many (default 1)
   --seed S               realization k is drawn from (S, k) alone (default 0)
+  --proportion-correction C
+                         how strongly each realization's class proportions are drawn
+                         back towards the model's while it is drawn, 0 (not at all) to
+                         10 (default 1)
   --threads N            the cores to draw on (default: every core)
   --quiet, -q            no progress line
   --output DIR, -o DIR   the output folder

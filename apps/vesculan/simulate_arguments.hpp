@@ -3,13 +3,15 @@
 //   vesculan simulate --model FIT.json (--like MAP | --shape COLUMNS,ROWS [--cell-size S]
 //                     | --shape COLUMNS,ROWS,LAYERS [--cell-size S] [--layer-thickness T]
 //                     [--origin X,Y,Z]) [--conditioning FILE] [--realizations N] [--seed S]
-//                     --output DIR
+//                     [--proportion-correction C] --output DIR
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "vesculan/simulation.hpp"
 
 namespace vesculan::cli {
 
@@ -25,6 +27,7 @@ struct SimulateArguments {
   std::optional<std::string> conditioning;
   int realizations = 1;
   uint64_t seed = 0;
+  double proportionCorrection = kDefaultProportionCorrection;
   std::string output;
   int threads = 0;
   bool quiet = false;

@@ -195,6 +195,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   options.mask = mask;
   options.realizations = arguments.realizations;
   options.seed = arguments.seed;
+  options.proportionCorrection = arguments.proportionCorrection;
   options.threads = arguments.threads;
 
   OutputPlan plan;
@@ -236,6 +237,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   summary.modelFile = arguments.model;
   summary.model = &*model;
   summary.seed = arguments.seed;
+  summary.proportionCorrection = arguments.proportionCorrection;
   summary.realizationCount = arguments.realizations;
   summary.columns = grid.columns;
   summary.rows = grid.rows;

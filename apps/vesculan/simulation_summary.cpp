@@ -53,6 +53,7 @@ std::string formatSimulationSummary(const SimulationSummaryFacts& facts) {
   json.key("seed").value(static_cast<double>(facts.seed));
   json.key("seed_text").value(std::to_string(facts.seed));
   json.key("realization_count").value(facts.realizationCount);
+  json.key("proportion_correction").value(facts.proportionCorrection);
   json.key("grid").beginObject();
   if (facts.layered) json.key("layers").value(facts.layered->layers);
   json.key("columns").value(facts.columns);

@@ -24,6 +24,7 @@ struct SimulationSummaryFacts {
   std::string modelFile;  // as the command line names it
   const SpatialMarkovModel* model = nullptr;
   uint64_t seed = 0;
+  double proportionCorrection = 0;
   int realizationCount = 0;
   int columns = 0;
   int rows = 0;

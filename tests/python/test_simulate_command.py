@@ -74,6 +74,21 @@ def test_like_a_georeferenced_raster_with_rates_per_map_unit(vesculan_command, t
     assert again.returncode == 1 and "per map unit" in again.stderr
 
 
+def test_the_proportion_correction_is_the_library_s(vesculan_command, tmp_path):
+    model = vesculan.markov_model({"east": EAST, "north": EAST * 2})
+    model.to_json(tmp_path / "model.json")
+    for correction in (0, 2.5):
+        done = run(vesculan_command, "simulate", "--model", tmp_path / "model.json", "--shape",
+                   "30,20", "--proportion-correction", correction, "--realizations", 2,
+                   "--seed", 5, "--output", tmp_path / "sim", "-q")
+        assert done.returncode == 0, done.stderr
+        expected = vesculan.simulate(model, (20, 30), realizations=2, seed=5,
+                                     proportion_correction=correction)
+        assert np.array_equal(bands(tmp_path / "sim" / "realizations.tif")[0], expected)
+        summary = json.loads((tmp_path / "sim" / "summary.json").read_text())
+        assert summary["proportion_correction"] == correction
+
+
 @pytest.mark.parametrize("arguments, status, said", [
     (["--shape", "10,10"], 2, "--model"),
     (["--model", "m.json", "--output", "out"], 2, "--like MAP or --shape"),

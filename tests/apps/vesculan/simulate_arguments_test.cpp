@@ -35,6 +35,10 @@ TEST(VesculanSimulateArguments, TakesAMapShapeOrAGridOfLayers) {
   EXPECT_EQ(grid.layerThickness, 0.25);
   ASSERT_TRUE(grid.origin);
   EXPECT_EQ(*grid.origin, (std::array<double, 3>{-100.5, 2000, -40}));
+
+  EXPECT_EQ(map.proportionCorrection, kDefaultProportionCorrection);
+  EXPECT_EQ(parsed({"--shape", "3,2", "--proportion-correction", "0"}).proportionCorrection, 0);
+  EXPECT_EQ(parsed({"--shape", "3,2", "--proportion-correction=2.5"}).proportionCorrection, 2.5);
 }
 
 TEST(VesculanSimulateArguments, RefusesShapesAndPlacesItCannotRead) {
@@ -50,6 +54,9 @@ TEST(VesculanSimulateArguments, RefusesShapesAndPlacesItCannotRead) {
       {"--shape", "30,20,7", "--origin", "1,x,3"},
       {"--shape", "30,20", "--layer-thickness", "2"},
       {"--shape", "30,20", "--origin", "0,0,0"},
+      {"--shape", "30,20", "--proportion-correction", "-1"},
+      {"--shape", "30,20", "--proportion-correction", "11"},
+      {"--shape", "30,20", "--proportion-correction", "x"},
   };
   for (std::vector<std::string> options : refused) {
     const std::string shown = options[1] + (options.size() > 2 ? " " + options[3] : "");
