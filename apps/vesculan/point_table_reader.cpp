@@ -44,8 +44,8 @@ bool looksLikePointTable(const std::string& path) {
   return path.size() > 4 && lower(path.substr(path.size() - 4)) == ".csv";
 }
 
-std::vector<int32_t> readPointTable(const std::string& path, int columns, int rows, int classCount,
-                                    const std::optional<std::array<double, 6>>& geoTransform) {
+PointConditioning readPointTable(const std::string& path, int columns, int rows, int classCount,
+                                 const std::optional<std::array<double, 6>>& geoTransform) {
   std::ifstream file(path);
   if (!file) throw CliFailure("cannot open the point table '" + path + "'");
   std::string line;
@@ -63,8 +63,11 @@ std::vector<int32_t> readPointTable(const std::string& path, int columns, int ro
                      "' needs a header naming the columns x, y and class");
   if (geoTransform && ((*geoTransform)[2] != 0 || (*geoTransform)[4] != 0))
     throw CliFailure("points cannot be snapped to the cells of a rotated raster");
-  std::vector<int32_t> codes(static_cast<size_t>(columns) * rows, 0);
-  std::vector<int64_t> lineOf(codes.size(), 0);
+  PointConditioning read;
+  std::vector<int32_t>& codes = read.codes;
+  std::vector<int64_t>& lineOf = read.lines;
+  codes.assign(static_cast<size_t>(columns) * rows, 0);
+  lineOf.assign(codes.size(), 0);
   for (int64_t number = 2; std::getline(file, line); ++number) {
     if (line.find_first_not_of(" \r\t") == std::string::npos) continue;
     const std::vector<std::string> fields = fieldsOf(line);
@@ -102,7 +105,7 @@ std::vector<int32_t> readPointTable(const std::string& path, int columns, int ro
     codes[cell] = value;
     lineOf[cell] = number;
   }
-  return codes;
+  return read;
 }
 
 }  // namespace vesculan::cli

@@ -101,9 +101,11 @@ MapCells readMapCells(const std::string& path, const char* role) {
 
 // Conditioning cells of a known class where the map has no data: most likely the wrong map
 // or the wrong conditioning, so the run stops, naming the first such cell and the count.
+// lines: the table line of each cell's point, for conditioning from a point table.
 void refuseConditioningOutsideMask(std::span<const int32_t> conditioning,
-                                   std::span<const uint8_t> mask, int columns,
-                                   const std::string& conditioningFile, const std::string& map) {
+                                   std::span<const int64_t> lines, std::span<const uint8_t> mask,
+                                   int columns, const std::string& conditioningFile,
+                                   const std::string& map) {
   int64_t outside = 0;
   size_t first = 0;
   for (size_t i = 0; i < conditioning.size() && i < mask.size(); ++i) {
@@ -117,6 +119,7 @@ void refuseConditioningOutsideMask(std::span<const int32_t> conditioning,
                    std::to_string(conditioning[first]) + " at column " +
                    std::to_string(first % columns + 1) + ", row " +
                    std::to_string(first / columns + 1) +
+                   (first < lines.size() ? " (line " + std::to_string(lines[first]) + ")" : "") +
                    "; conditioning data must lie in the mapped cells");
 }
 
@@ -152,13 +155,16 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   stopIfInterrupted();
 
   std::vector<int32_t> conditioning;
+  std::vector<int64_t> conditioningLines;
   if (arguments.conditioning && looksLikePointTable(*arguments.conditioning)) {
     std::optional<std::array<double, 6>> geoTransform;
 #ifdef VESCULAN_READS_RASTERS
     geoTransform = grid.georeference.geoTransform;
 #endif
-    conditioning =
+    PointConditioning points =
         readPointTable(*arguments.conditioning, grid.columns, grid.rows, K, geoTransform);
+    conditioning = std::move(points.codes);
+    conditioningLines = std::move(points.lines);
   } else if (arguments.conditioning) {
     MapCells known = readMapCells(*arguments.conditioning, "conditioning");
     if (known.columns != grid.columns || known.rows != grid.rows)
@@ -177,8 +183,8 @@ void runSimulateCommand(const SimulateArguments& arguments) {
     }
   }
   if (arguments.like && arguments.conditioning)
-    refuseConditioningOutsideMask(conditioning, mask, grid.columns, *arguments.conditioning,
-                                  *arguments.like);
+    refuseConditioningOutsideMask(conditioning, conditioningLines, mask, grid.columns,
+                                  *arguments.conditioning, *arguments.like);
 
   double eastUnit = 1;
   double northUnit = 1;

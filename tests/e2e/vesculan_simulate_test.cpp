@@ -194,7 +194,7 @@ TEST(VesculanSimulate, ConditioningOutsideTheMappedCellsIsRefusedNamingTheFirstA
        "no data, the first of class 1 at column 1, row 3"},
       {"point table", "points.csv", "x,y,class\n2.5,0.5,2\n0.5,3.2,2\n",
        "the conditioning 'points.csv' has 1 cell of a known class where the map 'map.txt' has "
-       "no data, the first of class 2 at column 1, row 4"},
+       "no data, the first of class 2 at column 1, row 4 (line 3)"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
