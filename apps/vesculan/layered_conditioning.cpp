@@ -7,6 +7,7 @@
 
 #include "cli_failure.hpp"
 #include "point_table.hpp"
+#include "point_table_reader.hpp"
 
 namespace vesculan::cli {
 namespace {
@@ -14,10 +15,6 @@ namespace {
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-bool endsInCsv(const std::string& path) {
-  return path.size() > 4 && lower(path.substr(path.size() - 4)) == ".csv";
 }
 
 size_t columnOf(const PointTable& table, const std::string& name) {
@@ -39,7 +36,7 @@ std::string numberText(double value) {
 
 std::vector<int32_t> readLayeredConditioning(const std::string& path, const SimulationShape& shape,
                                              int classCount, const LayeredPlacement& placement) {
-  const PointTable table = endsInCsv(path) ? readCsvTable(path) : readGslibTable(path);
+  const PointTable table = looksLikePointTable(path) ? readCsvTable(path) : readGslibTable(path);
   const size_t axes[3] = {columnOf(table, "x"), columnOf(table, "y"), columnOf(table, "z")};
   const size_t classColumn = columnOf(table, "class");
   const double steps[3] = {placement.cellSize, placement.cellSize, placement.layerThickness};

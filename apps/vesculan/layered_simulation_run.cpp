@@ -11,7 +11,7 @@
 #include "interrupt_request.hpp"
 #include "layered_conditioning.hpp"
 #include "output_staging.hpp"
-#include "realization_measures.hpp"
+#include "simulation_run_facts.hpp"
 #include "simulation_figure.hpp"
 #include "simulation_report.hpp"
 #include "simulation_summary.hpp"
@@ -81,15 +81,11 @@ void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarko
                                            {origin, cellSize, layerThickness});
   stopIfInterrupted();
 
-  SimulationOptions options;
+  SimulationOptions options = drawingOptions(arguments);
   options.cellWidth = steps[0];
   options.cellHeight = steps[1];
   options.layerThickness = steps[2];
   options.conditioning = conditioning;
-  options.realizations = arguments.realizations;
-  options.seed = arguments.seed;
-  options.proportionCorrection = arguments.proportionCorrection;
-  options.threads = arguments.threads;
 
   OutputPlan plan;
   plan.names = kLayeredOutputs;
@@ -126,46 +122,20 @@ void runLayeredSimulation(const SimulateArguments& arguments, const SpatialMarko
   staging.writeOutput(
       files[3], topLayerFigure(shape, K, arguments.realizations, realizations, frequencies));
 
-  SimulationSummaryFacts summary;
-  summary.modelFile = arguments.model;
-  summary.model = &model;
-  summary.seed = arguments.seed;
-  summary.proportionCorrection = arguments.proportionCorrection;
-  summary.realizationCount = arguments.realizations;
-  summary.columns = shape.columns;
-  summary.rows = shape.rows;
+  SimulationSummaryFacts summary =
+      summaryFacts(arguments, model, shape, conditioning, realizations, steps, files);
   summary.cellWidth = arguments.cellSize;
   summary.cellHeight = arguments.cellSize;
   summary.layered = LayeredGridFacts{shape.layers, {cellSize, cellSize, layerThickness}, origin};
-  summary.conditioning = arguments.conditioning;
-  summary.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
-                                            [](int32_t code) { return code != 0; });
-  summary.files = files;
-  for (int r = 0; r < arguments.realizations; ++r) {
-    stopIfInterrupted();
-    summary.measures.push_back(measureRealization(
-        std::span<const int32_t>(realizations.data() + r * cells, cells), shape, true, K, steps,
-        arguments.threads));
-  }
   staging.writeOutput(files[4], formatSimulationSummary(summary));
   stopIfInterrupted();
   staging.putInPlace(files);
 
-  SimulationFacts facts;
-  facts.columns = shape.columns;
-  facts.rows = shape.rows;
+  SimulationFacts facts = reportFacts(arguments, model, summary);
   facts.layers = shape.layers;
   facts.cellSize = cellSize;
   facts.layerThickness = layerThickness;
   facts.mappedCells = static_cast<int64_t>(cells);
-  facts.conditioning = arguments.conditioning;
-  facts.conditioningCells = summary.conditioningCells;
-  facts.realizations = arguments.realizations;
-  facts.seed = arguments.seed;
-  facts.folder = arguments.output;
-  facts.files = files;
-  facts.lengthUnit = perMapUnit ? "map units" : "cells";
-  facts.classes = simulatedClasses(model, summary.measures, true);
   writeStandardOutput(formatSimulationReport(facts));
 }
 

@@ -15,7 +15,7 @@
 #include "loaded_map.hpp"
 #include "output_staging.hpp"
 #include "point_table_reader.hpp"
-#include "realization_measures.hpp"
+#include "simulation_run_facts.hpp"
 #include "sample_map_reader.hpp"
 #include "simulation_figure.hpp"
 #include "simulation_report.hpp"
@@ -188,7 +188,7 @@ void runSimulateCommand(const SimulateArguments& arguments) {
 
   double eastUnit = 1;
   double northUnit = 1;
-  SimulationOptions options;
+  SimulationOptions options = drawingOptions(arguments);
   if (model->unit() == RateUnit::mapUnit) {
     if (!grid.cellWidth || !grid.cellHeight)
       throw CliFailure(
@@ -199,10 +199,6 @@ void runSimulateCommand(const SimulateArguments& arguments) {
   }
   options.conditioning = conditioning;
   options.mask = mask;
-  options.realizations = arguments.realizations;
-  options.seed = arguments.seed;
-  options.proportionCorrection = arguments.proportionCorrection;
-  options.threads = arguments.threads;
 
   OutputPlan plan;
   plan.names = kSimulationOutputs;
@@ -239,47 +235,20 @@ void runSimulateCommand(const SimulateArguments& arguments) {
       simulationFigureSvg({grid.columns, grid.rows, K, arguments.realizations, realizations,
                            frequencies.frequencies, frequencies.mostFrequent}));
 
-  SimulationSummaryFacts summary;
-  summary.modelFile = arguments.model;
-  summary.model = &*model;
-  summary.seed = arguments.seed;
-  summary.proportionCorrection = arguments.proportionCorrection;
-  summary.realizationCount = arguments.realizations;
-  summary.columns = grid.columns;
-  summary.rows = grid.rows;
+  SimulationSummaryFacts summary = summaryFacts(arguments, *model, shape, conditioning,
+                                                realizations, {eastUnit, northUnit, 1}, files);
   summary.like = arguments.like;
   summary.cellWidth = grid.cellWidth;
   summary.cellHeight = grid.cellHeight;
-  summary.conditioning = arguments.conditioning;
-  summary.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
-                                            [](int32_t code) { return code != 0; });
-  summary.files = files;
-  for (int r = 0; r < arguments.realizations; ++r) {
-    stopIfInterrupted();
-    summary.measures.push_back(measureRealization(
-        std::span<const int32_t>(realizations.data() + r * cells, cells), shape, false, K,
-        {eastUnit, northUnit, 1}, arguments.threads));
-  }
   staging.writeOutput(files[4], formatSimulationSummary(summary));
   stopIfInterrupted();
   staging.putInPlace(files);
 
-  SimulationFacts facts;
-  facts.columns = grid.columns;
-  facts.rows = grid.rows;
+  SimulationFacts facts = reportFacts(arguments, *model, summary);
   facts.gridSource = grid.source;
   facts.cellSize = grid.cellWidth;
   facts.mappedCells = mask.empty() ? static_cast<int64_t>(cells)
                                    : std::count(mask.begin(), mask.end(), uint8_t{1});
-  facts.conditioning = arguments.conditioning;
-  facts.conditioningCells = std::count_if(conditioning.begin(), conditioning.end(),
-                                          [](int32_t code) { return code != 0; });
-  facts.realizations = arguments.realizations;
-  facts.seed = arguments.seed;
-  facts.folder = arguments.output;
-  facts.files = files;
-  facts.lengthUnit = model->unit() == RateUnit::mapUnit ? "map units" : "cells";
-  facts.classes = simulatedClasses(*model, summary.measures, false);
   writeStandardOutput(formatSimulationReport(facts));
 }
 
